@@ -1,0 +1,8 @@
+#include "arith/arith_program.hpp"
+
+namespace arith {
+
+// Placeholder until the tool lands: it only clears the screen.
+void ArithProgram::prime_divisors() { console_.clear_screen(); }
+
+}  // namespace arith

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "console/working.hpp"
+
+namespace console {
+
+// The one number format: sign position, at most 16 significant digits, one trailing
+// blank. A value that is not finite is run-time error 6.
+std::string format_number(Working value);
+
+}  // namespace console

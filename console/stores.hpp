@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <source_location>
+
+#include "console/working.hpp"
+
+namespace console {
+
+// Stores are the only roundings: to nearest, ties to even; out of range is error 6.
+std::int32_t store_int32(Working value, std::source_location where = std::source_location::current());
+std::int16_t store_int16(Working value, std::source_location where = std::source_location::current());
+float store_single(Working value, std::source_location where = std::source_location::current());
+
+// Largest integer not above x; never fails.
+Working floor_value(Working x);
+
+// x / y; a zero divisor (also 0/0) is error 11.
+Working divide(Working x, Working y, std::source_location where = std::source_location::current());
+
+// x - y*floor(x/y) in working precision; a zero y is error 11.
+Working modulo(Working x, Working y, std::source_location where = std::source_location::current());
+
+// Square root; a negative argument is error 5.
+Working square_root(Working x, std::source_location where = std::source_location::current());
+
+// Absolute value that keeps the working value's exactness.
+Working absolute(Working x);
+
+}  // namespace console

@@ -1,0 +1,13 @@
+#pragma once
+#include <functional>
+
+#include "console/console.hpp"
+
+namespace console {
+
+// Opens the controlling terminal (or refuses with one line when it cannot), runs the
+// program, restores the terminal on every way out and returns the exit status 0.
+// A termination signal from outside restores the terminal and re-raises the signal.
+int terminal_main(const char* program_name, const std::function<void(Console&)>& program);
+
+}  // namespace console
