@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/key_decoder.hpp"
+
+using console::Key;
+using console::KeyDecoder;
+using Millis = KeyDecoder::Millis;
+
+namespace {
+
+std::vector<Key> drain(KeyDecoder& decoder) {
+  std::vector<Key> keys;
+  while (auto key = decoder.next()) keys.push_back(*key);
+  return keys;
+}
+
+// All bytes at once, then long enough a pause for any open sequence to time out.
+std::vector<Key> decode(const std::string& bytes) {
+  KeyDecoder decoder;
+  decoder.feed(bytes, Millis{0});
+  decoder.expire(Millis{1000});
+  return drain(decoder);
+}
+
+std::string show(const std::vector<Key>& keys) {
+  std::string text;
+  for (const Key& key : keys) text += "{" + std::to_string(key.code) + "," + std::to_string(key.scan) + "}";
+  return text;
+}
+
+std::string escaped(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) {
+      text += "ESC ";
+    } else if (c < 0x20 || c >= 0x7F) {
+      text += "\\x" + std::to_string(c) + " ";
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
+struct Case {
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+void expect_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(show(decode(c.bytes)), show(c.keys)) << escaped(c.bytes);
+}
+
+constexpr Key unknown{0, 0};
+constexpr Key up{0, 72}, down{0, 80}, right{0, 77}, left{0, 75};
+constexpr Key home{0, 71}, end{0, 79}, page_up{0, 73}, page_down{0, 81}, insert{0, 82}, del{0, 83};
+constexpr Key f(int n) { return Key{0, static_cast<std::uint8_t>(58 + n)}; }
+constexpr Key ch(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
+
+TEST(KeyDecoder, ControlAndPrintableBytes) {
+  expect_cases({
+      {"\r", {ch(13)}},
+      {"\n", {ch(13)}},
+      {"\x7f", {ch(8)}},
+      {"\b", {ch(8)}},
+      {"\t", {ch(9)}},
+      {"\x01\x1a", {ch(1), ch(26)}},  // Ctrl-A, Ctrl-Z
+      {"a Z~", {ch('a'), ch(' '), ch('Z'), ch('~')}},
+  });
+}
+
+TEST(KeyDecoder, LoneEscapeWaitsFiftyMilliseconds) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b", Millis{100});
+  EXPECT_EQ(decoder.deadline(), Millis{150});
+  decoder.expire(Millis{149});
+  EXPECT_FALSE(decoder.next().has_value());
+  decoder.expire(Millis{150});
+  EXPECT_EQ(show(drain(decoder)), show({ch(27)}));
+  EXPECT_FALSE(decoder.deadline().has_value());
+}
+
+TEST(KeyDecoder, ByteAfterEscapeWithinTimeoutJoinsItAndAfterTimeoutIsItsOwnKey) {
+  struct Timed {
+    int gap_ms;
+    std::string then;
+    std::vector<Key> keys;
+  } cases[] = {
+      {49, "[D", {left}},
+      {50, "[D", {ch(27), ch('['), ch('D')}},
+      {49, "x", {unknown}},  // Alt-x
+      {50, "x", {ch(27), ch('x')}},
+  };
+  for (const Timed& c : cases) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b", Millis{0});
+    decoder.feed(c.then, Millis{c.gap_ms});
+    decoder.expire(Millis{1000});
+    EXPECT_EQ(show(drain(decoder)), show(c.keys)) << c.gap_ms << " ms, " << c.then;
+  }
+}
+
+TEST(KeyDecoder, EscapeNeverSwallowsTheKeyAfterIt) {
+  expect_cases({
+      {"\x1b\r", {ch(27), ch(13)}},
+      {"\x1b\x7f", {ch(27), ch(8)}},
+      {"\x1b\x1b", {ch(27), ch(27)}},
+      {"\x1b\x1b[A", {ch(27), up}},
+      {"\x1b\xc3\xa7", {ch(27), ch(static_cast<char>(135))}},
+  });
+}
+
+TEST(KeyDecoder, CursorAndEditingKeysInEveryTerminalsForm) {
+  expect_cases({
+      {"\x1b[A", {up}},       {"\x1bOA", {up}},        {"\x1b[B", {down}},       {"\x1bOB", {down}},
+      {"\x1b[C", {right}},    {"\x1bOC", {right}},     {"\x1b[D", {left}},       {"\x1bOD", {left}},
+      {"\x1b[H", {home}},     {"\x1b[1~", {home}},     {"\x1b[7~", {home}},      {"\x1bOH", {home}},
+      {"\x1b[F", {end}},      {"\x1b[4~", {end}},      {"\x1b[8~", {end}},       {"\x1bOF", {end}},
+      {"\x1b[5~", {page_up}}, {"\x1b[6~", {page_down}}, {"\x1b[2~", {insert}},   {"\x1b[3~", {del}},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeysInEveryTerminalsForm) {
+  expect_cases({
+      {"\x1bOP", {f(1)}},    {"\x1b[11~", {f(1)}},  {"\x1b[[A", {f(1)}},
+      {"\x1bOQ", {f(2)}},    {"\x1b[12~", {f(2)}},  {"\x1b[[B", {f(2)}},
+      {"\x1bOR", {f(3)}},    {"\x1b[13~", {f(3)}},  {"\x1b[[C", {f(3)}},
+      {"\x1bOS", {f(4)}},    {"\x1b[14~", {f(4)}},  {"\x1b[[D", {f(4)}},
+      {"\x1b[15~", {f(5)}},  {"\x1b[[E", {f(5)}},   {"\x1b[17~", {f(6)}},
+      {"\x1b[18~", {f(7)}},  {"\x1b[19~", {f(8)}},  {"\x1b[20~", {f(9)}},
+      {"\x1b[21~", {f(10)}},
+  });
+}
+
+TEST(KeyDecoder, ModifiersStillGiveTheKey) {
+  expect_cases({
+      {"\x1b[1;5D", {left}},
+      {"\x1b[1;2A", {up}},
+      {"\x1b[3;5~", {del}},
+      {"\x1b[15;2~", {f(5)}},
+      {"\x1b[1;5P", {f(1)}},
+      {"\x1bO5C", {right}},
+  });
+}
+
+TEST(KeyDecoder, AltCombinationsGiveCodeZero) {
+  expect_cases({
+      {"\x1bx", {unknown}},
+      {"\x1b" "1", {unknown}},
+      {"\x1b[", {unknown}},  // Alt-[ once the timeout shows nothing follows
+      {"\x1bO", {unknown}},  // Alt-O
+      {"\x1bxy", {unknown, ch('y')}},
+  });
+}
+
+TEST(KeyDecoder, Utf8CharacterIsOneKeyWithItsCodePageCode) {
+  expect_cases({
+      {"\xc3\xa7", {ch(static_cast<char>(135))}},      // ç
+      {"\xe2\x96\x91", {ch(static_cast<char>(176))}},  // ░
+      {"\xe2\x89\xa1", {ch(static_cast<char>(240))}},  // ≡
+      {"\xe2\x82\xac", {unknown}},                     // € has no code here
+      {"\xf0\x9f\x98\x80", {unknown}},                 // an emoji, four bytes
+      {"a\xc3\xa7" "b", {ch('a'), ch(static_cast<char>(135)), ch('b')}},
+  });
+}
+
+TEST(KeyDecoder, UnknownAndBrokenSequencesGiveOneCodeZeroKeyAndResync) {
+  expect_cases({
+      {"\x1b[99~a", {unknown, ch('a')}},        // complete but unknown
+      {"\x1b[?1;2ca", {unknown, ch('a')}},      // a private sequence
+      {"\x1b[2;40Ra", {unknown, ch('a')}},      // a position report is no F3
+      {"\x1b[[Za", {unknown, ch('a')}},
+      {"\x1bOxa", {unknown, ch('a')}},
+      {"\x1b[12\r", {unknown, ch(13)}},         // cut by a control byte
+      {"\x1b[1\x1b[A", {unknown, up}},          // cut by the next sequence
+      {"\x1b[1;5", {unknown}},                  // cut by the timeout
+      {"\x1b[" + std::string(200, '1') + "~a", {unknown, ch('a')}},  // far too long
+      {"\x1b[" + std::string(200, '1') + "\r", {unknown, ch(13)}},
+  });
+}
+
+TEST(KeyDecoder, IllFormedUtf8GivesOneCodeZeroKeyAndResyncs) {
+  expect_cases({
+      {"\x80\x80\x80" "a", {unknown, ch('a')}},  // stray continuation bytes
+      {"\xc3" "a", {unknown, ch('a')}},          // truncated by an ASCII byte
+      {"\xe2\x96" "\xc3\xa7", {unknown, ch(static_cast<char>(135))}},
+      {"\xc0\xaf" "a", {unknown, ch('a')}},      // overlong '/'
+      {"\xe0\x80\x80" "a", {unknown, ch('a')}},  // overlong NUL
+      {"\xed\xa0\x80" "a", {unknown, ch('a')}},  // a surrogate
+      {"\xf4\x90\x80\x80" "a", {unknown, ch('a')}},  // past U+10FFFF
+      {"\xff" "a", {unknown, ch('a')}},
+      {"\xe2\x96", {unknown}},                   // cut by the timeout
+  });
+}
+
+TEST(KeyDecoder, SequenceSplitOverReadsCompletesWhileBytesKeepComing) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[", Millis{0});
+  decoder.feed("1", Millis{40});
+  EXPECT_EQ(decoder.deadline(), Millis{90});
+  decoder.feed("5~", Millis{80});
+  EXPECT_EQ(show(drain(decoder)), show({f(5)}));
+}
+
+TEST(KeyDecoder, TypeAheadKeepsItsOrder) {
+  expect_cases({{"12\x1b[D3\r\x1bOP\x7f", {ch('1'), ch('2'), left, ch('3'), ch(13), f(1), ch(8)}}});
+}
+
+TEST(KeyDecoder, ClearDropsKeysAndTheOpenSequence) {
+  KeyDecoder decoder;
+  decoder.feed("ab\x1b[1", Millis{0});
+  decoder.clear();
+  EXPECT_FALSE(decoder.deadline().has_value());
+  decoder.feed("A", Millis{10});
+  EXPECT_EQ(show(drain(decoder)), show({ch('A')}));
+}
+
+}  // namespace
