@@ -1,0 +1,155 @@
+#include "console/stores.hpp"
+#include "eisentest/eisen_program.hpp"
+#include "eisentest/integer_remainder.hpp"
+
+namespace eisentest {
+
+using console::Working;
+
+namespace {
+
+float next(float counter, Working step = 1) { return console::store_single(Working(counter) + step); }
+
+}  // namespace
+
+// Pass 1 tests p(x); pass 2 tests x^n p(1/x), whose coefficients are the same set
+// with the leading and constant ones exchanged.
+void EisenProgram::eisenstein_test() {
+  pass_number_ = 1;
+  coefficients_->at(last_index()) = console::store_single(console::absolute(coefficients_->at(last_index())));
+  for (;;) {
+    Working constant_term = coefficients_->at(last_index());
+    build_prime_list(constant_term);
+    if (std::optional<float> prime = first_fitting_prime(constant_term)) {
+      if (pass_number_ == 1) {
+        show_direct_verdict(*prime);
+      } else {
+        show_reversed_verdict(*prime);
+      }
+      break;
+    }
+    if (pass_number_ != 1) {
+      show_no_verdict();
+      break;
+    }
+    reverse_polynomial();
+  }
+  console_.end_line();
+  console_.end_line();
+  console_.end_line();
+  console_.end_program();
+}
+
+// The prime divisors of c in increasing order; c itself when nothing up to its
+// square root divides it (so 0 and 1 are listed as they are).
+void EisenProgram::build_prime_list(Working constant_term) {
+  prime_count_ = 0;
+  bool has_divisor = false;
+  float root_bound = console::store_single(console::square_root(constant_term));
+  for (float i = 2; i <= root_bound; i = next(i)) {
+    if (integer_remainder(constant_term, i) == 0) {
+      has_divisor = true;
+      break;
+    }
+  }
+  if (!has_divisor) {
+    add_prime(console::store_single(constant_term));
+    return;
+  }
+  if (integer_remainder(constant_term, 2) == 0) add_prime(2);
+  float half_bound = console::store_single(constant_term / 2);
+  for (float i = 3; i <= half_bound; i = next(i, 2)) {
+    if (integer_remainder(constant_term, i) != 0) continue;
+    bool is_prime = true;
+    float divisor_bound = console::store_single(console::square_root(i));
+    for (float j = 2; j <= divisor_bound; j = next(j)) {
+      if (integer_remainder(i, j) == 0) {
+        is_prime = false;
+        break;
+      }
+    }
+    if (is_prime) add_prime(i);
+  }
+}
+
+void EisenProgram::add_prime(float prime) {
+  prime_count_ = next(prime_count_);
+  prime_list_.at(prime_count_) = prime;
+}
+
+std::optional<float> EisenProgram::first_fitting_prime(Working constant_term) {
+  float count = prime_count_;
+  for (float k = 1; k <= count; k = next(k)) {
+    float prime = prime_list_.at(k);
+    float leading = coefficients_->at(1);
+    if (integer_remainder(leading, prime) == 0) continue;
+    Working square = Working(prime) * prime;
+    if (console::modulo(constant_term, square) == 0) continue;
+    if (!middle_coefficients_divisible(prime)) continue;
+    return prime;
+  }
+  return std::nullopt;
+}
+
+bool EisenProgram::middle_coefficients_divisible(float prime) {
+  float last_middle = console::store_single(Working(term_count_) - 1);
+  for (float j = 2; j <= last_middle; j = next(j)) {
+    if (integer_remainder(coefficients_->at(j), prime) != 0) return false;
+  }
+  return true;
+}
+
+void EisenProgram::reverse_polynomial() {
+  pass_number_ = 2;
+  float leading = coefficients_->at(1);
+  coefficients_->at(1) = coefficients_->at(last_index());
+  coefficients_->at(last_index()) = leading;
+  for (int i = 0; i <= 40; ++i) prime_list_.at(i) = 0;
+}
+
+void EisenProgram::show_direct_verdict(float prime) {
+  console::Console& c = console_;
+  c.end_line();
+  c.end_line();
+  c.print_spaces(9);
+  c.print_text("---------->  p(x) e' irredutivel sobre Q.");
+  c.end_line();
+  c.end_line();
+  c.print_spaces(22);
+  c.print_text("Podemos aplicar o Criterio de Eisenstein com o ");
+  c.print_text("primo");
+  c.print_number(console::absolute(prime));
+  c.end_line();
+}
+
+void EisenProgram::show_reversed_verdict(float prime) {
+  console::Console& c = console_;
+  c.end_line();
+  c.end_line();
+  c.print_spaces(9);
+  c.print_text("----------> p(x) e' irredutivel sobre Q.");
+  c.end_line();
+  c.end_line();
+  c.print_spaces(21);
+  c.print_text("Podemos aplicar o Criterio de Eisenstein ao ");
+  c.print_text("polinomio");
+  c.end_line();
+  c.print_spaces(21);
+  c.print_text("(x^");
+  c.print_number(exponents_->at(1));
+  c.print_text(")p(1/x) com o primo");
+  c.print_number(console::absolute(prime));
+  c.end_line();
+}
+
+void EisenProgram::show_no_verdict() {
+  console::Console& c = console_;
+  c.end_line();
+  c.end_line();
+  c.print_spaces(9);
+  c.print_text("---------->  O Criterio de Eisenstein nao ");
+  c.print_text("se aplica neste caso");
+  c.end_line();
+}
+
+}  // namespace eisentest
