@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "console/renderer.hpp"
+#include "console/screen.hpp"
+#include "tests/unit/vt_emulator.hpp"
+
+using console::Renderer;
+using console::Screen;
+
+namespace {
+
+constexpr int width = Screen::columns;
+
+void print(Screen& screen, std::string_view text) {
+  for (char c : text) screen.put_glyph(static_cast<std::uint8_t>(c));
+}
+
+void print_at(Screen& screen, int row, int column, std::string_view text) {
+  screen.set_cursor(row, column);
+  print(screen, text);
+}
+
+std::string repeat(int count, std::uint8_t code) { return std::string(static_cast<std::size_t>(count), static_cast<char>(code)); }
+
+void draw_menu(Screen& screen) {
+  screen.blank_rows(1, Screen::rows);
+  for (int row = 8; row <= 18; ++row) {
+    print_at(screen, row, 10, "\xBA");
+    print_at(screen, row, 70, "\xBA");
+  }
+  print_at(screen, 7, 10, "\xC9" + repeat(59, 0xCD) + "\xBB");
+  print_at(screen, 19, 10, "\xC8" + repeat(59, 0xCD) + "\xBC");
+  print_at(screen, 19, 25, " pressione a tecla da sua opcao ");
+  print_at(screen, 7, 35, " ARITMETICA ");
+  print_at(screen, 10, 18, "1.  Divisores primos de um inteiro");
+  print_at(screen, 12, 18, "2.  M.D.C. e M.M.C. de dois inteiros");
+  print_at(screen, 14, 18, "3.  M.D.C. e M.M.C. de varios inteiros");
+  print_at(screen, 16, 18, "4.  Resolucao da congruencia ax \xF0 b ( mod c )");
+  screen.set_cursor(17, 1);
+}
+
+// The terminal must show the grid and the cursor exactly, reached by safe bytes only.
+::testing::AssertionResult shows(const VtEmulator& terminal, const Screen& screen) {
+  for (const std::string& fault : terminal.faults()) return ::testing::AssertionFailure() << "fault: " << fault;
+  for (int row = 1; row <= Screen::rows; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      char32_t wanted = console::cp437_to_unicode(screen.cell(row, column).code);
+      if (terminal.at(row, column) != wanted) {
+        return ::testing::AssertionFailure() << "cell " << row << "," << column << " shows U+" << std::hex
+                                             << static_cast<unsigned>(terminal.at(row, column)) << ", wanted U+"
+                                             << static_cast<unsigned>(wanted);
+      }
+    }
+  }
+  if (terminal.cursor_row() != screen.cursor_row() || terminal.cursor_column() != screen.cursor_column()) {
+    return ::testing::AssertionFailure() << "cursor at " << terminal.cursor_row() << "," << terminal.cursor_column()
+                                         << ", wanted " << screen.cursor_row() << "," << screen.cursor_column();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// UTF-8 bytes of the cells whose glyph differs between two screens.
+std::size_t changed_glyph_bytes(const Screen& before, const Screen& after) {
+  std::size_t bytes = 0;
+  for (int row = 1; row <= Screen::rows; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      std::uint8_t old_code = before.cell(row, column).code;
+      std::uint8_t new_code = after.cell(row, column).code;
+      if (console::cp437_to_unicode(old_code) != console::cp437_to_unicode(new_code)) {
+        bytes += console::cp437_to_utf8(new_code).size();
+      }
+    }
+  }
+  return bytes;
+}
+
+struct Rig {
+  explicit Rig(int rows = 25) : renderer(rows), terminal(rows) {}
+  std::string flush() {
+    std::string bytes = renderer.frame(screen);
+    terminal.feed(bytes);
+    return bytes;
+  }
+  Screen screen;
+  Renderer renderer;
+  VtEmulator terminal;
+};
+
+TEST(Renderer, FollowsAVariedSessionExactly) {
+  Rig rig;
+  Screen& s = rig.screen;
+  auto check = [&](const char* step) {
+    rig.flush();
+    ASSERT_TRUE(shows(rig.terminal, s)) << step;
+  };
+  check("first frame over old terminal text");
+  draw_menu(s);
+  check("menu");
+  s.blank_rows(1, Screen::rows);
+  s.set_cursor(1, 1);
+  print(s, "Digite N: ");
+  check("prompt");
+  for (char c : std::string("1836311903")) {
+    s.put_glyph(static_cast<std::uint8_t>(c));
+    check("typing");
+  }
+  for (int i = 0; i < 3; ++i) {
+    s.step_back();
+    s.put_glyph(' ');
+    s.step_back();
+    check("backspace");
+  }
+  s.set_cursor(20, 1);
+  for (int line = 0; line < 8; ++line) {
+    print(s, "linha " + std::to_string(line) + " com texto");
+    s.new_line();
+    check("one scroll per frame");
+  }
+  for (int line = 0; line < 3; ++line) {
+    print(s, "bloco " + std::to_string(line));
+    s.new_line();
+  }
+  check("three scrolls at once");
+  print_at(s, 25, 1, "linha 25 fica");
+  s.set_cursor(24, 1);
+  for (int line = 0; line < 30; ++line) s.new_line();
+  check("more scrolls than rows");
+  print_at(s, 10, 1, std::string(80, '#'));
+  check("full row, cursor wrapped to the next");
+  print_at(s, 12, 79, "ab");
+  print(s, "c");
+  check("column 80 then the next row");
+  print_at(s, 25, 75, "fim!!");
+  check("row 25 to column 79");
+  print(s, "Z");
+  check("row 25 column 80, then the model scrolls");
+  std::string all_codes;
+  for (int code = 0; code < 256; ++code) all_codes += static_cast<char>(code);
+  print_at(s, 3, 1, all_codes);
+  check("every code");
+  s.set_cursor(5, 40);
+  check("cursor only");
+  s.set_cursor(24, 80);
+  check("cursor at row 24 column 80");
+  s.blank_rows(1, 24);
+  s.set_cursor(1, 1);
+  check("clear but row 25");
+  s.blank_rows(25, 25);
+  check("clear all");
+}
+
+TEST(Renderer, RandomEditsStayExact) {
+  std::mt19937 random(20240601);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Rig rig;
+  Screen& s = rig.screen;
+  for (int step = 0; step < 3000; ++step) {
+    switch (pick(10)) {
+      case 0:
+        s.set_cursor(1 + pick(Screen::rows), 1 + pick(width));
+        break;
+      case 1:
+        s.new_line();
+        break;
+      case 2:
+        s.step_back();
+        break;
+      case 3:
+        if (pick(20) == 0) s.blank_rows(1, 1 + pick(Screen::rows));
+        break;
+      case 4:
+        print(s, std::string(static_cast<std::size_t>(pick(100)), static_cast<char>(pick(256))));
+        break;
+      default: {
+        std::string text;
+        for (int n = pick(12); n > 0; --n) text += static_cast<char>(pick(3) == 0 ? ' ' : 32 + pick(223));
+        print(s, text);
+      }
+    }
+    if (pick(3) == 0) {
+      rig.flush();
+      ASSERT_TRUE(shows(rig.terminal, s)) << "step " << step;
+    }
+  }
+}
+
+TEST(Renderer, FirstFrameAfterInvalidateRepaintsEveryCell) {
+  Rig rig;
+  draw_menu(rig.screen);
+  rig.flush();
+  rig.terminal.fill(U'?');  // whatever the shell left while the program was away
+  rig.terminal.allow_new_reset();
+  rig.renderer.invalidate();
+  rig.flush();
+  EXPECT_TRUE(shows(rig.terminal, rig.screen));
+}
+
+TEST(Renderer, RepaintNeverBlanksAGlyphThatStays) {
+  Rig rig;
+  draw_menu(rig.screen);
+  print_at(rig.screen, 25, 1, "rodape");
+  rig.flush();
+  rig.terminal.clear_erase_marks();
+  rig.terminal.allow_new_reset();
+  rig.renderer.invalidate();
+  rig.flush();
+  ASSERT_TRUE(shows(rig.terminal, rig.screen));
+  for (int row = 1; row <= Screen::rows; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      if (rig.screen.cell(row, column).code != ' ') {
+        EXPECT_FALSE(rig.terminal.erased(row, column)) << row << "," << column;
+      }
+    }
+  }
+}
+
+TEST(Renderer, FirstFrameOnATallerTerminalErasesBelowRow25) {
+  for (bool blank_screen : {true, false}) {
+    Rig rig(30);
+    if (!blank_screen) print_at(rig.screen, 25, 1, "ultima");
+    rig.flush();
+    EXPECT_TRUE(shows(rig.terminal, rig.screen));
+    for (int row = 26; row <= 30; ++row) {
+      for (int column = 1; column <= width; ++column) ASSERT_EQ(rig.terminal.at(row, column), U' ') << row;
+    }
+  }
+}
+
+TEST(Renderer, ResizeForgetsThePicture) {
+  Rig rig;
+  draw_menu(rig.screen);
+  rig.flush();
+  VtEmulator taller(40, U'#');
+  rig.renderer.resize(40);
+  taller.feed(rig.renderer.frame(rig.screen));
+  EXPECT_TRUE(shows(taller, rig.screen));
+  EXPECT_EQ(taller.at(40, 80), U' ');
+}
+
+TEST(Renderer, NothingChangedSendsNothing) {
+  Rig rig;
+  draw_menu(rig.screen);
+  rig.flush();
+  EXPECT_EQ(rig.flush(), "");
+  rig.screen.set_cursor(1, 1);
+  rig.screen.set_cursor(17, 1);
+  print_at(rig.screen, 10, 18, "1");  // same glyph again
+  rig.screen.set_cursor(17, 1);
+  EXPECT_EQ(rig.flush(), "");
+}
+
+TEST(Renderer, ScrollSendsOnlyTheNewRow) {
+  Rig rig;
+  Screen& s = rig.screen;
+  for (int row = 1; row <= 24; ++row) {
+    print_at(s, row, 1, "resultado da linha " + std::to_string(row) + " " + repeat(40, 0xC4));
+  }
+  print_at(s, 25, 1, "rodape");
+  s.set_cursor(24, 70);
+  rig.flush();
+  for (const std::string& text : {std::string("ok"), "x = " + repeat(60, 0xCD)}) {
+    s.new_line();
+    print(s, text);
+    std::string bytes = rig.flush();
+    ASSERT_TRUE(shows(rig.terminal, s));
+    std::size_t visible = 0;
+    for (char c : text) visible += console::cp437_to_utf8(static_cast<std::uint8_t>(c)).size();
+    EXPECT_LE(bytes.size(), visible + 30) << "a scroll repainted more than its new row";
+  }
+}
+
+TEST(Renderer, MenuFromBlankCostsLittleMoreThanItsGlyphs) {
+  Rig rig;
+  rig.flush();
+  Screen before = rig.screen;
+  draw_menu(rig.screen);
+  std::string bytes = rig.flush();
+  ASSERT_TRUE(shows(rig.terminal, rig.screen));
+  std::size_t bound = changed_glyph_bytes(before, rig.screen);
+  EXPECT_LE(static_cast<double>(bytes.size()), 1.3 * static_cast<double>(bound))
+      << bytes.size() << " bytes for " << bound << " bytes of changed glyphs";
+}
+
+TEST(Renderer, FinishLeavesTheCursorBelowTheScreenCursor) {
+  struct Case {
+    int terminal_rows;
+    int cursor_row;
+    int wanted_row;
+    bool scrolls;
+  };
+  for (Case c : {Case{25, 10, 11, false}, Case{25, 24, 25, false}, Case{30, 25, 26, false}, Case{25, 25, 25, true}}) {
+    Rig rig(c.terminal_rows);
+    print_at(rig.screen, 1, 1, "topo");
+    print_at(rig.screen, c.cursor_row, 1, "abc");
+    rig.terminal.feed(rig.renderer.finish(rig.screen));
+    EXPECT_TRUE(rig.terminal.faults().empty());
+    EXPECT_EQ(rig.terminal.scroll_bottom(), c.terminal_rows);
+    EXPECT_EQ(rig.terminal.cursor_row(), c.wanted_row) << c.cursor_row;
+    EXPECT_EQ(rig.terminal.cursor_column(), 1);
+    EXPECT_TRUE(rig.terminal.cursor_visible());
+    // Scrolling the whole terminal, as a shell would, moves the screen's last line up.
+    EXPECT_EQ(rig.terminal.at(c.cursor_row - (c.scrolls ? 1 : 0), 1), U'a');
+    EXPECT_EQ(rig.terminal.at(c.scrolls ? 25 : c.wanted_row, 2), U' ');
+  }
+}
+
+}  // namespace

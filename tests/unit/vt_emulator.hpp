@@ -1,0 +1,208 @@
+#pragma once
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A terminal of 80 columns that understands exactly what the renderer may send and
+// records anything else, or anything whose effect terminals disagree on, as a fault.
+class VtEmulator {
+ public:
+  static constexpr int columns = 80;
+
+  explicit VtEmulator(int rows, char32_t fill = U'X')
+      : rows_(rows), bottom_(rows), cells_(static_cast<std::size_t>(rows * columns), fill), erased_(cells_.size()) {}
+
+  void feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
+  }
+
+  char32_t at(int row, int column) const { return cells_[index(row, column)]; }
+  // Whether an erase hit the cell since the last clear_erase_marks().
+  bool erased(int row, int column) const { return erased_[index(row, column)]; }
+  void clear_erase_marks() { std::fill(erased_.begin(), erased_.end(), false); }
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  int scroll_bottom() const { return bottom_; }
+  const std::vector<std::string>& faults() const { return faults_; }
+  // Stands for whatever else wrote to the terminal meanwhile.
+  void fill(char32_t cp) { std::fill(cells_.begin(), cells_.end(), cp); }
+  // A repaint may reset the attributes once more.
+  void allow_new_reset() { resets_ = 0; }
+
+ private:
+  std::size_t index(int row, int column) const { return static_cast<std::size_t>((row - 1) * columns + column - 1); }
+  void fault(const std::string& what) { faults_.push_back(what); }
+  void erase(std::size_t k) {
+    cells_[k] = U' ';
+    erased_[k] = true;
+  }
+
+  std::size_t step(std::string_view bytes, std::size_t i) {
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == 0x1b) return escape(bytes, i + 1);
+    if (byte < 0x20 || byte == 0x7f) {
+      control(byte);
+      return i + 1;
+    }
+    return glyph(bytes, i);
+  }
+
+  std::size_t glyph(std::string_view bytes, std::size_t i) {
+    unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > bytes.size()) {
+      fault("broken UTF-8");
+      return i + 1;
+    }
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+    print(cp);
+    return i + length;
+  }
+
+  void print(char32_t cp) {
+    if (wrap_pending_) {
+      fault("glyph relies on autowrap");
+      wrap_pending_ = false;
+      column_ = 1;
+      line_feed();
+    }
+    cells_[index(row_, column_)] = cp;
+    if (column_ == columns) {
+      wrap_pending_ = true;
+    } else {
+      ++column_;
+    }
+  }
+
+  void control(unsigned char byte) {
+    if (byte == '\r') {
+      column_ = 1;
+      wrap_pending_ = false;
+      return;
+    }
+    if (wrap_pending_) fault("control byte after column 80");
+    if (byte == '\n') {
+      line_feed();
+    } else if (byte == '\b') {
+      column_ = std::max(1, column_ - 1);
+    } else {
+      fault("raw control byte " + std::to_string(byte));
+    }
+  }
+
+  void line_feed() {
+    if (row_ == bottom_) {
+      scroll_up();
+    } else if (row_ < rows_) {
+      ++row_;
+    }
+  }
+
+  void scroll_up() {
+    for (int row = top_; row < bottom_; ++row) {
+      for (int column = 1; column <= columns; ++column) cells_[index(row, column)] = cells_[index(row + 1, column)];
+    }
+    for (int column = 1; column <= columns; ++column) cells_[index(bottom_, column)] = U' ';
+  }
+
+  std::size_t escape(std::string_view bytes, std::size_t i) {
+    if (i >= bytes.size() || bytes[i] != '[') {
+      fault("escape other than CSI");
+      return i;
+    }
+    ++i;
+    bool private_mode = i < bytes.size() && bytes[i] == '?';
+    if (private_mode) ++i;
+    std::vector<int> params{0};
+    std::vector<bool> given{false};
+    while (i < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
+      if (bytes[i] == ';') {
+        params.push_back(0);
+        given.push_back(false);
+      } else {
+        params.back() = params.back() * 10 + (bytes[i] - '0');
+        given.back() = true;
+      }
+      ++i;
+    }
+    if (i >= bytes.size()) {
+      fault("cut CSI");
+      return i;
+    }
+    auto param = [&](std::size_t k, int fallback) { return k < params.size() && given[k] ? params[k] : fallback; };
+    csi(bytes[i], private_mode, param, params.size());
+    return i + 1;
+  }
+
+  template <typename Param>
+  void csi(char final, bool private_mode, Param param, std::size_t count) {
+    if (private_mode) {
+      if (final == 'h' && param(0, 0) == 25 && count == 1) {
+        cursor_visible_ = true;
+      } else {
+        fault(std::string("private CSI ") + final);
+      }
+      return;
+    }
+    bool relative = final == 'A' || final == 'B' || final == 'C' || final == 'D' || final == 'K' || final == 'J';
+    if (relative && wrap_pending_) fault(std::string("CSI ") + final + " after column 80");
+    int n = std::max(1, param(0, 1));
+    switch (final) {
+      case 'A':
+        row_ = std::max(row_ >= top_ ? top_ : 1, row_ - n);
+        break;
+      case 'B':
+        row_ = std::min(row_ > bottom_ ? rows_ : bottom_, row_ + n);
+        break;
+      case 'C':
+        column_ = std::min(columns, column_ + n);
+        break;
+      case 'D':
+        column_ = std::max(1, column_ - n);
+        break;
+      case 'H':
+        row_ = std::clamp(param(0, 1), 1, rows_);
+        column_ = std::clamp(param(1, 1), 1, columns);
+        break;
+      case 'K':
+        if (param(0, 0) != 0) fault("EL other than to the end");
+        for (int column = column_; column <= columns; ++column) erase(index(row_, column));
+        break;
+      case 'J':
+        if (param(0, 0) != 0) fault("ED other than below: clears the whole terminal");
+        for (std::size_t k = index(row_, column_); k < cells_.size(); ++k) erase(k);
+        break;
+      case 'r':
+        top_ = param(0, 1);
+        bottom_ = param(1, rows_);
+        row_ = 1;
+        column_ = 1;
+        break;
+      case 'm':
+        if (param(0, 0) != 0 || count != 1) fault("colour or attribute sequence");
+        ++resets_;
+        if (resets_ > 1) fault("more than one attribute reset");
+        break;
+      default:
+        fault(std::string("CSI ") + final);
+    }
+    wrap_pending_ = false;
+  }
+
+ private:
+  int rows_;
+  int top_ = 1;
+  int bottom_;
+  int row_ = 1;
+  int column_ = 1;
+  bool wrap_pending_ = false;
+  bool cursor_visible_ = false;
+  int resets_ = 0;
+  std::vector<char32_t> cells_;
+  std::vector<bool> erased_;
+  std::vector<std::string> faults_;
+};
