@@ -134,7 +134,8 @@ TEST(ArithMenuE2E, EveryWayOutRestoresTheTerminalAndLeavesTheScreen) {
     ASSERT_TRUE(session.wait_for(TmuxSession::prompt));
 
     std::vector<std::string> rows = session.rows();
-    ASSERT_GE(rows.size(), 25u);
+    ASSERT_EQ(rows.size(), 26u);
+    EXPECT_EQ(rows[25], "") << "nothing more, no sanitizer report either";
     // The prompt starts on the row below the program's cursor (row 17); the rest stays.
     std::vector<std::string> expected = menu;
     expected[17] = std::string(TmuxSession::prompt) + menu[17].substr(TmuxSession::prompt.size());

@@ -39,7 +39,8 @@ struct Cursor {
 // One program in a detached tmux pane on a server of its own, started through a small
 // shell wrapper that records `stty -g` before and after, the exit status as the shell
 // sees it ($?), and then prints "PROMPT$ " where a shell prompt would start. The server
-// and the temp dir are removed by the destructor, whatever the test's outcome.
+// and the temp dir are removed by the destructor, whatever the test's outcome; a server
+// whose test died first ends itself after a minute.
 class TmuxSession {
  public:
   explicit TmuxSession(const std::string& program, PaneOptions options = {});
