@@ -271,6 +271,7 @@ void Renderer::invalidate() { painted_ = false; }
 
 std::string Renderer::frame(const Screen& screen) {
   Paint paint{picture_, {}, false};
+  Grid target = target_of(screen);
   bool clear_below = false;
   if (!painted_) {
     // Default colours, and the scroll region, which also homes the cursor.
@@ -278,13 +279,17 @@ std::string Renderer::frame(const Screen& screen) {
     paint.picture = unknown_picture();
     paint.picture.cursor_known = true;
     clear_below = terminal_rows_ > Screen::rows;
-  } else {
-    std::uint64_t scrolls = screen.scroll_count() - scrolls_seen_;
-    if (scrolls > 0 && scrolls < static_cast<std::uint64_t>(Screen::scroll_rows)) {
-      scroll_terminal(paint, static_cast<int>(scrolls));
-    }
   }
-  paint_screen(paint, target_of(screen), screen, clear_below);
+  std::uint64_t scrolls = screen.scroll_count() - scrolls_seen_;
+  bool may_scroll = painted_ && scrolls > 0 && scrolls < static_cast<std::uint64_t>(Screen::scroll_rows);
+  // A scroll followed by a clear is cheaper without the scroll.
+  Paint scrolled = fork(paint);
+  if (may_scroll) {
+    scroll_terminal(scrolled, static_cast<int>(scrolls));
+    paint_screen(scrolled, target, screen, clear_below);
+  }
+  paint_screen(paint, target, screen, clear_below);
+  if (may_scroll && scrolled.out.size() <= paint.out.size()) paint = std::move(scrolled);
   picture_ = paint.picture;
   painted_ = true;
   scrolls_seen_ = screen.scroll_count();

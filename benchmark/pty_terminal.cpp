@@ -1,0 +1,113 @@
+#include "benchmark/pty_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace bench {
+namespace {
+
+[[noreturn]] void exec_on_slave(const char* slave_name, const char* program) {
+  setsid();
+  int slave = open(slave_name, O_RDWR);  // becomes the controlling terminal
+  if (slave < 0) _exit(127);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  dup2(slave, STDERR_FILENO);
+  if (slave > STDERR_FILENO) close(slave);
+  setenv("TERM", "xterm", 1);
+  execl(program, program, static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(const char* program) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+  const char* slave_name = ptsname(master_);
+  if (slave_name == nullptr) return;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(master_, TIOCSWINSZ, &size);
+  std::string name = slave_name;
+  pid_ = fork();
+  if (pid_ == 0) exec_on_slave(name.c_str(), program);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (pid_ > 0) wait_exit(std::chrono::milliseconds(500));
+  if (master_ >= 0) close(master_);
+}
+
+void PtyTerminal::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool PtyTerminal::read_once(int timeout_ms) {
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, timeout_ms) <= 0) return false;
+  char buffer[4096];
+  ssize_t got = read(master_, buffer, sizeof buffer);
+  if (got <= 0) return false;
+  screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+  return true;
+}
+
+bool PtyTerminal::read_until(const std::function<bool(const VtEmulator&)>& done, std::chrono::milliseconds limit) {
+  Clock::time_point end = Clock::now() + limit;
+  while (!done(screen_)) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    if (!read_once(static_cast<int>(left))) {
+      if (Clock::now() >= end) return false;
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR)) != 0) return false;
+    }
+  }
+  return true;
+}
+
+void PtyTerminal::drain(std::chrono::milliseconds quiet) {
+  while (read_once(static_cast<int>(quiet.count()))) {
+  }
+}
+
+bool PtyTerminal::wait_exit(std::chrono::milliseconds limit) {
+  Clock::time_point end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    read_once(5);  // keep the program's writes from blocking
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return true;
+    }
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  return false;
+}
+
+std::string row_text(const VtEmulator& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= VtEmulator::columns; ++column) {
+    char32_t cp = screen.at(row, column);
+    text += cp < 0x80 ? static_cast<char>(cp) : '?';
+  }
+  return text;
+}
+
+}  // namespace bench
