@@ -47,7 +47,13 @@ std::string to_hex(Working value) {
 
 std::string answer(char request, const std::string& argument) {
   switch (request) {
-    case 'F': return "\"" + console::format_number(from_hex(argument)) + "\"";
+    case 'F': {
+      // Built by appending: gcc 12 at -O3 warns falsely on "literal" + std::string&&.
+      std::string quoted(1, '"');
+      quoted += console::format_number(from_hex(argument));
+      quoted += '"';
+      return quoted;
+    }
     case 'P': {
       console::ParsedNumber parsed = console::parse_number(argument, 0);
       return to_hex(parsed.value) + " " + std::to_string(parsed.position);
