@@ -260,10 +260,20 @@ TerminalPicture unknown_picture() {
 
 }  // namespace
 
-Renderer::Renderer(int terminal_rows) : terminal_rows_(terminal_rows) {}
+// On a wider terminal old text right of column 80 would survive the grid's paint.
+std::string Renderer::erase_right_of_grid() const {
+  std::string out;
+  if (terminal_columns_ <= Screen::columns) return out;
+  for (int row = 1; row <= Screen::rows; ++row) out += absolute_move(row, Screen::columns + 1) + "\x1b[K";
+  return out;
+}
 
-void Renderer::resize(int terminal_rows) {
+Renderer::Renderer(int terminal_rows, int terminal_columns)
+    : terminal_rows_(terminal_rows), terminal_columns_(terminal_columns) {}
+
+void Renderer::resize(int terminal_rows, int terminal_columns) {
   terminal_rows_ = terminal_rows;
+  terminal_columns_ = terminal_columns;
   invalidate();
 }
 
@@ -275,7 +285,7 @@ std::string Renderer::frame(const Screen& screen) {
   bool clear_below = false;
   if (!painted_) {
     // Default colours, and the scroll region, which also homes the cursor.
-    paint.out = "\x1b[0m\x1b[1;24r";
+    paint.out = "\x1b[0m" + erase_right_of_grid() + "\x1b[1;24r";
     paint.picture = unknown_picture();
     paint.picture.cursor_known = true;
     clear_below = terminal_rows_ > Screen::rows;

@@ -26,10 +26,10 @@ struct TerminalPicture {
 // and the cheapest cursor moves. Sends no colours and never clears the whole terminal.
 class Renderer {
  public:
-  explicit Renderer(int terminal_rows = 25);
+  explicit Renderer(int terminal_rows = Screen::rows, int terminal_columns = Screen::columns);
 
   // After the terminal changed size: forgets the picture, so the next frame paints every cell.
-  void resize(int terminal_rows);
+  void resize(int terminal_rows, int terminal_columns = Screen::columns);
   // Forgets the picture (resume, resize): the next frame paints every cell.
   void invalidate();
   // Bytes that bring the terminal to `screen`, cursor at the screen cursor; empty when nothing changed.
@@ -39,7 +39,10 @@ class Renderer {
   std::string finish(const Screen& screen);
 
  private:
+  std::string erase_right_of_grid() const;
+
   int terminal_rows_;
+  int terminal_columns_;
   bool painted_ = false;  // false: the terminal's content is unknown
   TerminalPicture picture_;
   std::uint64_t scrolls_seen_ = 0;

@@ -184,7 +184,7 @@ std::optional<TerminalSize> terminal_size() {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-TerminalHost::TerminalHost(int terminal_rows) : renderer_(terminal_rows) {
+TerminalHost::TerminalHost(TerminalSize size) : renderer_(size.rows, size.columns) {
   if (host_exists) throw std::logic_error("one terminal host per process");
   termios modes{};
   if (tcgetattr(input_fd, &modes) != 0) throw std::system_error(errno, std::generic_category(), "tcgetattr");
@@ -228,7 +228,7 @@ void TerminalHost::present(const Screen& screen) {
 void TerminalHost::apply_resize() {
   if (!resize_pending.exchange(false)) return;
   if (std::optional<TerminalSize> size = terminal_size()) {
-    renderer_.resize(size->rows);
+    renderer_.resize(size->rows, size->columns);
   } else {
     renderer_.invalidate();
   }

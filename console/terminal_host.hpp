@@ -24,7 +24,7 @@ std::optional<TerminalSize> terminal_size();
 class TerminalHost : public Host {
  public:
   // Standard input and output must be a terminal.
-  explicit TerminalHost(int terminal_rows);
+  explicit TerminalHost(TerminalSize size);
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;

@@ -57,7 +57,7 @@ int terminal_main(const char* program_name, const std::function<void(Console&)>&
   {
     std::optional<TerminalHost> host;
     try {
-      host.emplace(terminal_size().value_or(TerminalSize{Screen::columns, Screen::rows}).rows);
+      host.emplace(terminal_size().value_or(TerminalSize{Screen::columns, Screen::rows}));
     } catch (const std::exception& failure) {
       say(std::string(program_name) + ": cannot take over the terminal: " + failure.what());
       return 0;

@@ -310,3 +310,14 @@ TEST(Renderer, FinishLeavesTheCursorBelowTheScreenCursor) {
 }
 
 }  // namespace
+
+TEST(Renderer, FirstFrameOnAWiderTerminalErasesRightOfColumn80OnEveryRow) {
+  console::Screen screen;
+  Renderer wide(25, 100);
+  std::string first = wide.frame(screen);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_NE(first.find("\x1b[" + std::to_string(row) + ";81H\x1b[K"), std::string::npos) << row;
+  }
+  Renderer exact(25, 80);
+  EXPECT_EQ(exact.frame(screen).find(";81H"), std::string::npos);
+}
