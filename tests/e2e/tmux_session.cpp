@@ -128,7 +128,7 @@ std::string TmuxSession::tmux(std::vector<std::string> arguments) {
   return result.out;
 }
 
-void TmuxSession::type(std::string_view literal) { tmux({"send-keys", "-t", target, "-l", std::string(literal)}); }
+void TmuxSession::type(std::string_view literal) { tmux({"send-keys", "-t", target, "-l", "--", std::string(literal)}); }
 
 void TmuxSession::press(std::initializer_list<std::string_view> keys) {
   std::vector<std::string> arguments{"send-keys", "-t", target};
