@@ -1,3 +1,4 @@
+#include <source_location>
 #include <utility>
 
 #include "arith/arith_program.hpp"
@@ -41,8 +42,9 @@ void show_numbers(Console& c, NumberList& list, std::int32_t count) {
   c.end_line();
 }
 
-std::int32_t remainder_of(std::int32_t m, std::int32_t x) {
-  return console::store_int32(Working(m) - console::floor_value(console::divide(Working(m), Working(x))) * x);
+// The caller's line is the place of a fault, so each step reports its own.
+std::int32_t remainder_of(std::int32_t m, std::int32_t x, std::source_location where = std::source_location::current()) {
+  return console::store_int32(Working(m) - console::floor_value(console::divide(Working(m), Working(x), where)) * x, where);
 }
 
 // A 0 is neutral here; the pair is ordered before Euclid's algorithm.

@@ -1,4 +1,5 @@
 #include <optional>
+#include <source_location>
 #include <utility>
 
 #include "arith/arith_program.hpp"
@@ -18,11 +19,13 @@ struct EuclidTables {
   IntTable q{100}, r{100}, x{100}, y{100};
 };
 
-std::int32_t read_magnitude(Console& c, int row, const char* prompt) {
+// The caller's line is the place of a fault, so each input reports its own.
+std::int32_t read_magnitude(Console& c, int row, const char* prompt,
+                            std::source_location where = std::source_location::current()) {
   c.locate(row, 20);
   c.input_line(prompt, false, false);
-  std::int32_t value = console::store_int32(c.input_number());
-  return console::store_int32(console::absolute(Working(value)));
+  std::int32_t value = console::store_int32(c.input_number(), where);
+  return console::store_int32(console::absolute(Working(value)), where);
 }
 
 // Divides until the remainder is 0; returns the number of divisions and leaves the

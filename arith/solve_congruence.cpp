@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <source_location>
 
 #include "arith/arith_program.hpp"
 #include "console/stores.hpp"
@@ -17,11 +18,12 @@ struct Entry {
   std::int32_t stored;
 };
 
-Entry read_entry(Console& c, int row, const char* prompt) {
+// The caller's line is the place of a fault, so each entry reports its own.
+Entry read_entry(Console& c, int row, const char* prompt, std::source_location where = std::source_location::current()) {
   c.locate(row, 25);
   c.input_line(prompt, false, false);
   Working typed = c.input_number();
-  return Entry{typed, console::store_int32(typed)};
+  return Entry{typed, console::store_int32(typed, where)};
 }
 
 bool is_whole(Working v) { return console::floor_value(v) == v; }

@@ -21,3 +21,17 @@ TEST(ArithTools, EachToolReturnsThroughTheKeyWaitToTheMenu) {
 }
 
 }  // namespace
+
+// The place of an error stop tells the steps apart, also where they share a helper.
+TEST(ArithErrorPlaces, DifferentStepsReportDifferentPlaces) {
+  auto place = [](char menu_key, const std::string& typed) {
+    SessionRun run = run_tool(menu_key, typed);
+    std::string row = run.screen.row_text(run.screen.cursor_row());
+    std::size_t at = row.find("pgm-ctr:");
+    EXPECT_NE(at, std::string::npos) << row;
+    return at == std::string::npos ? -1 : std::stoi(row.substr(at + 8));
+  };
+  EXPECT_NE(place('2', "3000000000\r"), place('2', "5\r3000000000\r"));
+  EXPECT_NE(place('4', "3000000000\r"), place('4', "3\r3000000000\r"));
+  EXPECT_NE(place('3', "3\r4\r0\r6\r"), place('3', "3\r4\r6\r0\r"));
+}
