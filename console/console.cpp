@@ -1,5 +1,7 @@
 #include "console/console.hpp"
 
+#include <cmath>
+
 #include "console/number_format.hpp"
 #include "console/number_reader.hpp"
 #include "console/program_exit.hpp"
@@ -49,8 +51,9 @@ void Console::print_text(std::string_view text) {
   write_fitted(text);
 }
 
-void Console::print_number(Working value) {
+void Console::print_number(Working value, std::source_location where) {
   break_check();
+  if (!std::isfinite(value)) raise_error(overflow, where);
   write_fitted(format_number(value));
 }
 

@@ -22,7 +22,7 @@ class Console {
   void hide_key_line();
   void locate(int row, int column, std::source_location where = std::source_location::current());
   void print_text(std::string_view text);
-  void print_number(Working value);
+  void print_number(Working value, std::source_location where = std::source_location::current());
   void end_line();
   void print_spaces(int count);
   std::string read_keys(int count, std::source_location where = std::source_location::current());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
@@ -259,3 +260,17 @@ TEST(ConsoleExit, ErrorMessageStartsOnANewLineAndHasNoLineEnd) {
 }
 
 }  // namespace
+
+TEST(ConsoleOutput, PrintNumberOfAValueThatIsNotFiniteIsError6AtTheCallerAndWritesNothing) {
+  Fixture f;
+  int line = 0;
+  try {
+    line = __LINE__ + 1;
+    f.console.print_number(std::numeric_limits<console::Working>::infinity());
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, 6);
+    EXPECT_EQ(error.place, line);
+  }
+  EXPECT_NE(line, 0);
+  EXPECT_EQ(f.text(1), std::string(80, ' '));
+}
