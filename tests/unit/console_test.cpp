@@ -263,14 +263,15 @@ TEST(ConsoleExit, ErrorMessageStartsOnANewLineAndHasNoLineEnd) {
 
 TEST(ConsoleOutput, PrintNumberOfAValueThatIsNotFiniteIsError6AtTheCallerAndWritesNothing) {
   Fixture f;
-  int line = 0;
+  bool stopped = false;
+  int line = __LINE__ + 2;
   try {
-    line = __LINE__ + 1;
     f.console.print_number(std::numeric_limits<console::Working>::infinity());
   } catch (const RunError& error) {
+    stopped = true;
     EXPECT_EQ(error.code, 6);
     EXPECT_EQ(error.place, line);
   }
-  EXPECT_NE(line, 0);
+  EXPECT_TRUE(stopped);
   EXPECT_EQ(f.text(1), std::string(80, ' '));
 }
