@@ -69,6 +69,28 @@ Echoed echo_onto(std::vector<std::string> rows, e2e::Cursor cursor, std::string_
   return {rows, cursor};
 }
 
+// Polls until two captures a moment apart agree.
+std::vector<std::string> settled_rows(TmuxSession& session) {
+  std::vector<std::string> last = session.rows();
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(100ms);
+    std::vector<std::string> now = session.rows();
+    if (now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
+// Polls until the pane shows exactly these rows.
+bool shows(TmuxSession& session, const std::vector<std::string>& rows, std::chrono::milliseconds timeout) {
+  auto give_up = std::chrono::steady_clock::now() + timeout;
+  while (session.rows() != rows) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
 struct Prompt {
   const char* program;
   const char* first_screen;
@@ -94,16 +116,13 @@ TEST_P(PasteFlood, KeepsTheFirst255CharactersAndStaysResponsive) {
 
   auto start = std::chrono::steady_clock::now();
   session.type(paste);
-  std::string last_kept(1, paste[max_entry - 1]);
-  ASSERT_TRUE(session.wait_for(paste.substr(max_entry - 20, 20), 20s)) << joined(session.rows());
-  // The rest of the paste is read and dropped; Backspace then takes away the 255th.
+  // The full entry shows once the 255th character is taken and stays until the Backspace,
+  // which comes after the whole paste: the 9,745 characters before it are dropped.
+  ASSERT_TRUE(shows(session, expected.rows, 20s)) << joined(session.rows());
   session.press({"BSpace"});
   Echoed after_backspace = echo_onto(before, cursor, std::string_view(paste).substr(0, max_entry - 1));
-  auto give_up = std::chrono::steady_clock::now() + 30s;
-  while (session.rows() != after_backspace.rows && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(shows(session, after_backspace.rows, 30s)) << joined(session.rows());
   auto settled = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(joined(session.rows()), joined(after_backspace.rows));
   e2e::Cursor now = session.cursor();
   EXPECT_EQ(now.row, after_backspace.cursor.row);
   EXPECT_EQ(now.column, after_backspace.cursor.column);
@@ -111,12 +130,10 @@ TEST_P(PasteFlood, KeepsTheFirst255CharactersAndStaysResponsive) {
   RecordProperty("paste_to_backspace_ms",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(settled).count()));
 
-  // Typing the 255th again refills the entry to exactly what the editor allows.
-  session.type(last_kept + "more");
-  give_up = std::chrono::steady_clock::now() + 5s;
-  while (session.rows() != expected.rows && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(joined(session.rows()), joined(expected.rows));
+  // Typed again, the 255th character fills the entry; what follows it is ignored.
+  session.type(std::string(1, paste[max_entry - 1]) + "more");
+  EXPECT_TRUE(shows(session, expected.rows, 5s)) << joined(session.rows());
+  EXPECT_EQ(joined(settled_rows(session)), joined(expected.rows));
   session.press({"Enter"});
   EXPECT_TRUE(session.wait_for(prompt.next)) << joined(session.rows());
 }
@@ -128,18 +145,6 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, PasteFlood,
                                          Prompt{"eisentest", "CRITERIO DE EISENSTEIN", {"Space"}, "polinomio? ",
                                                 "p(x) = ( 0 )"}),
                          [](const testing::TestParamInfo<Prompt>& info) { return std::string(info.param.program); });
-
-// Polls until two captures a moment apart agree.
-std::vector<std::string> settled_rows(TmuxSession& session) {
-  std::vector<std::string> last = session.rows();
-  for (int i = 0; i < 100; ++i) {
-    std::this_thread::sleep_for(100ms);
-    std::vector<std::string> now = session.rows();
-    if (now == last) return now;
-    last = now;
-  }
-  return last;
-}
 
 constexpr const char* backspace = "\x7f";
 constexpr const char* left_arrow = "\x1b[D";
