@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/pane_text.hpp"
 #include "tests/e2e/tmux_session.hpp"
 
 using e2e::PaneOptions;
@@ -16,6 +17,8 @@ using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
 namespace {
+
+using pane_text::joined;
 
 PaneOptions pane(int columns, int rows) {
   PaneOptions options;
@@ -69,12 +72,6 @@ std::vector<std::string> expected_menu() {
 
 std::vector<std::string> first_rows(const std::vector<std::string>& rows, std::size_t count) {
   return std::vector<std::string>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, rows.size())));
-}
-
-std::string joined(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
 }
 
 constexpr const char* menu_prompt = "pressione a tecla da sua opcao";

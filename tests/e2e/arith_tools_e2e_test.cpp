@@ -5,12 +5,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/pane_text.hpp"
 #include "tests/e2e/tmux_session.hpp"
 
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
 namespace {
+
+using pane_text::joined;
 
 constexpr const char* menu_prompt = "pressione a tecla da sua opcao";
 
@@ -21,12 +24,6 @@ std::string repeated(const std::string& glyph, int count) {
 }
 
 std::string spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
-
-std::string joined(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
 
 std::vector<std::string> first_25(const std::vector<std::string>& rows) {
   std::vector<std::string> top(rows.begin(), rows.begin() + std::min<std::ptrdiff_t>(25, std::ssize(rows)));

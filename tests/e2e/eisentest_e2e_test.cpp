@@ -6,12 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/pane_text.hpp"
 #include "tests/e2e/tmux_session.hpp"
 
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
 namespace {
+
+using pane_text::joined;
 
 using Terms = std::vector<std::pair<std::string, std::string>>;
 
@@ -29,12 +32,6 @@ class Picture {
  private:
   std::vector<std::string> rows_ = std::vector<std::string>(25);
 };
-
-std::string joined(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
 
 std::vector<std::string> first_25(const std::vector<std::string>& rows) {
   return {rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(25, rows.size()))};

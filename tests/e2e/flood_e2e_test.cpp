@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/pane_text.hpp"
 #include "tests/e2e/tmux_session.hpp"
 
 using e2e::TmuxSession;
@@ -16,30 +17,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using pane_text::joined;
+using pane_text::cells;
+using pane_text::trimmed;
+
 constexpr std::size_t max_entry = 255;
-
-std::string joined(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
-// A pane row as its cells, one UTF-8 glyph each, padded to the pane's width.
-std::vector<std::string> cells(const std::string& row, std::size_t width = 80) {
-  std::vector<std::string> out;
-  for (char c : row) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 || out.empty()) out.emplace_back();
-    out.back() += c;
-  }
-  if (out.size() < width) out.resize(width, " ");
-  return out;
-}
-
-std::string trimmed(const std::vector<std::string>& row_cells) {
-  std::string text;
-  for (const std::string& cell : row_cells) text += cell;
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
 
 // The printable characters but the blank, over and over: every echoed cell is visible
 // and its place in the paste can be told.

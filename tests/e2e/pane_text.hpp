@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Helpers for reading captured tmux pane rows.
+namespace pane_text {
+
+// Rows as one text, for failure messages.
+inline std::string joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+// A pane row as its cells, one UTF-8 glyph each, padded to the pane's width.
+inline std::vector<std::string> cells(const std::string& row, std::size_t width = 80) {
+  std::vector<std::string> out;
+  for (char c : row) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 || out.empty()) out.emplace_back();
+    out.back() += c;
+  }
+  if (out.size() < width) out.resize(width, " ");
+  return out;
+}
+
+// The cells as a text without its trailing blanks.
+inline std::string trimmed(const std::vector<std::string>& row_cells) {
+  std::string text;
+  for (const std::string& cell : row_cells) text += cell;
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace pane_text
