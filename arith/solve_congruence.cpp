@@ -116,7 +116,9 @@ class ConvergentChain {
   Working gcd_ = 0;
 };
 
-void show_solution(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0, std::int32_t x0) {
+// The solutions are one class modulo c0/d; x0 + c0*t would list only one of the d
+// classes modulo c0 that solve the congruence.
+void show_solution(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0, std::int32_t x0, Working d) {
   c.locate(7, 20);
   c.print_text("Congruencia : ");
   c.end_line();
@@ -130,7 +132,7 @@ void show_solution(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0,
   c.print_text("x = ");
   c.print_number(x0);
   c.print_text(" + ");
-  c.print_number(c0);
+  c.print_number(console::divide(Working(c0), d));
   c.print_text("t");
   c.end_line();
   c.locate(16, 25);
@@ -181,7 +183,7 @@ void ArithProgram::solve_congruence() {
   }
   // Not reduced modulo c0: it may be negative or above the modulus.
   std::int32_t x0 = console::store_int32(console::divide(Working(b) * w_, d));
-  show_solution(c, a0, b, c0, x0);
+  show_solution(c, a0, b, c0, x0, d);
 }
 
 }  // namespace arith

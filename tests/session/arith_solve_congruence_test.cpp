@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <numeric>
+#include <regex>
+#include <string>
+
 #include "arith_tools_support.hpp"
 
 namespace {
@@ -49,16 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Solved{"3", "1", "7", congruence(" 3 ", " 1 ", " 7 "), "x = -2  +  7 t"},
         Solved{"-3", "1", "7", congruence(" 3 ", "-1 ", " 7 "), "x =  2  +  7 t"},
-        Solved{"4", "6", "10", congruence(" 4 ", " 6 ", " 10 "), "x = -6  +  10 t"},
-        Solved{"14", "21", "35", congruence(" 14 ", " 21 ", " 35 "), "x = -6  +  35 t"},
-        Solved{"2", "4", "6", congruence(" 2 ", " 4 ", " 6 "), "x =  2  +  6 t"},
-        Solved{"6", "4", "2", congruence(" 6 ", " 4 ", " 2 "), "x =  0  +  2 t"},
+        Solved{"4", "6", "10", congruence(" 4 ", " 6 ", " 10 "), "x = -6  +  5 t"},
+        Solved{"14", "21", "35", congruence(" 14 ", " 21 ", " 35 "), "x = -6  +  5 t"},
+        Solved{"2", "4", "6", congruence(" 2 ", " 4 ", " 6 "), "x =  2  +  3 t"},
+        Solved{"6", "4", "2", congruence(" 6 ", " 4 ", " 2 "), "x =  0  +  1 t"},
         Solved{"1", "5", "9", congruence(" 1 ", " 5 ", " 9 "), "x =  5  +  9 t"},
         Solved{"1134903170", "1", "1836311903", congruence(" 1134903170 ", " 1 ", " 1836311903 "),
                "x = -701408733  +  1836311903 t"},
         // gcd 16777217 lies above what single precision holds; still solvable.
         Solved{"50331651", "16777217", "33554434", congruence(" 50331651 ", " 16777217 ", " 33554434 "),
-               "x =  1  +  33554434 t"}));
+               "x =  1  +  2 t"}));
 
 TEST(SolveCongruence, NoSolutionWhenTheGcdDoesNotDivideB) {
   for (auto [entries, line] : {std::pair{typed("3", "2", "6"), congruence(" 3 ", " 2 ", " 6 ")},
@@ -82,6 +87,38 @@ TEST(SolveCongruence, EntriesThatAreNotNonZeroIntegersWithPositiveModulusAreReje
     EXPECT_EQ(run.at(16, 25), "> comece novamente!");
     expect_blank_except(run, {12, 14, 16}, entries);
   }
+}
+
+// x0 + step*t must be exactly the solution set: x0 solves, and the step is the
+// least period, c/gcd(a, c), so no class of solutions is left out.
+TEST(SolveCongruence, GeneralSolutionListsEverySolution) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::int64_t high) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::int64_t>((seed >> 8) % static_cast<std::uint32_t>(high)) + 1;
+  };
+  int solved = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::int64_t g = next(12), a = g * next(60), c = g * next(60);
+    std::int64_t d = std::gcd(a, c);
+    std::int64_t b = i % 4 == 0 ? next(200) : d * next(50);  // mostly solvable
+    if (i % 3 == 0) a = -a;
+    SessionRun run = run_tool('4', typed(std::to_string(a).c_str(), std::to_string(b).c_str(), std::to_string(c).c_str()));
+    std::string label = std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
+    std::smatch m;
+    std::string row = run.at(14, 25);
+    if (!std::regex_match(row, m, std::regex("x =  ?(-?[0-9]+)  \\+  ([0-9]+) t"))) {
+      EXPECT_NE(b % d, 0) << label << ": solvable, yet '" << row << "'";
+      continue;
+    }
+    ++solved;
+    EXPECT_EQ(b % d, 0) << label;
+    std::int64_t x0 = std::stoll(m[1]), step = std::stoll(m[2]);
+    std::int64_t a0 = a < 0 ? -a : a, b0 = a < 0 ? -b : b;
+    EXPECT_EQ(((a0 * x0 - b0) % c + c) % c, 0) << label;
+    EXPECT_EQ(step, c / d) << label;
+  }
+  EXPECT_GT(solved, 100);
 }
 
 TEST(SolveCongruence, ParticularSolutionBeyond32BitsStopsOnTheBlankScreen) {
