@@ -3,6 +3,7 @@
 # no error and no warning. There are no overrides; the informational tags are shown.
 set -u
 dir=$1
+command -v dpkg-deb >/dev/null || { echo "dpkg-deb not found: skipped"; exit 77; }
 command -v lintian >/dev/null || { echo "lintian not found: skipped (./test installs it)"; exit 77; }
 debs=("$dir"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no package in $dir (the debian_package test makes it)"; exit 1; }
