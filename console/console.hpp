@@ -32,7 +32,6 @@ class Console {
   static std::string char_text(int code, std::source_location where = std::source_location::current());
   static std::string repeat_char(int count, int code, std::source_location where = std::source_location::current());
   [[noreturn]] void end_program();
-  [[noreturn]] void error_stop(int code, std::source_location where = std::source_location::current());
 
   // Writes the error message; the session runner calls it on the way out.
   void write_error_message(int code, int place);

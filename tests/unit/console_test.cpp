@@ -5,7 +5,6 @@
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
-#include "console/run_error.hpp"
 #include "console/scripted_host.hpp"
 
 using console::Console;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 #include "console/stores.hpp"
 
 using console::store_int16;
