@@ -17,7 +17,7 @@ void read_numbers(Console& c, NumberList& list, std::int32_t count) {
   c.end_line();
   c.print_text("Forneca cada um dos numeros : ");
   c.end_line();
-  for (std::int32_t i = 1; i <= count; i = console::store_int32(Working(i) + 1)) {
+  for (std::int32_t i = 1; i <= count; console::increment_int32(i)) {
     c.end_line();
     c.print_spaces(30);
     c.input_line("", false, false);
@@ -33,7 +33,7 @@ void show_numbers(Console& c, NumberList& list, std::int32_t count) {
   c.end_line();
   c.end_line();
   c.end_line();
-  for (std::int32_t i = 1; i <= count; i = console::store_int32(Working(i) + 1)) {
+  for (std::int32_t i = 1; i <= count; console::increment_int32(i)) {
     c.print_number(list.at(i));
     c.print_text("   ");
     list.at(i) = console::store_single(console::absolute(list.at(i)));
@@ -51,7 +51,7 @@ std::int32_t remainder_of(std::int32_t m, std::int32_t x, std::source_location w
 float fold_gcd(const NumberList& list, std::int32_t count) {
   float g = 0;
   std::int32_t m = console::store_int32(list.at(1));
-  for (std::int32_t i = 2; i <= count; i = console::store_int32(Working(i) + 1)) {
+  for (std::int32_t i = 2; i <= count; console::increment_int32(i)) {
     std::int32_t x = console::store_int32(list.at(i));
     if (m == 0 || x == 0) {
       g = console::store_single(Working(m) + x);
@@ -92,7 +92,7 @@ Working fold_lcm(const NumberList& list, std::int32_t count) {
     }
     float pair_gcd = console::store_single(x);
     l = console::divide(Working(s) * p, pair_gcd);
-    k = console::store_single(Working(k) + 1);
+    console::increment_single(k);
     if (Working(k) > count) break;
     m = console::store_int32(l);
     p = m;

@@ -37,7 +37,7 @@ float run_euclid(EuclidTables& t, std::int32_t a, std::int32_t& b) {
   while (t.r.at(i) != 0) {
     a = b;
     b = t.r.at(i);
-    i = console::store_single(Working(i) + 1);
+    console::increment_single(i);
     t.q.at(i) = console::store_int32(console::floor_value(console::divide(Working(a), Working(b))));
     t.r.at(i) = console::store_int32(Working(a) - Working(t.q.at(i)) * b);
   }
@@ -49,7 +49,7 @@ void build_continuants(EuclidTables& t, float i) {
   t.x.at(1) = t.q.at(1);
   t.y.at(0) = 0;
   t.y.at(1) = 1;
-  for (std::int32_t k = 2; Working(k) <= Working(i) - 1; k = console::store_int32(Working(k) + 1)) {
+  for (std::int32_t k = 2; Working(k) <= Working(i) - 1; console::increment_int32(k)) {
     t.x.at(k) = console::store_int32(Working(t.x.at(k - 1)) * t.q.at(k) + t.x.at(k - 2));
     t.y.at(k) = console::store_int32(Working(t.y.at(k - 1)) * t.q.at(k) + t.y.at(k - 2));
   }

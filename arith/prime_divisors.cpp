@@ -14,7 +14,7 @@ bool is_prime_single(float n) { return is_prime(console::store_int32(Working(n))
 // smallest prime factor and never above L.
 std::int32_t smallest_odd_factor(float n) {
   std::int32_t limit = console::store_int32(console::divide(Working(n), 2));
-  for (std::int32_t d = 3; d <= limit; d = console::store_int32(Working(d) + 2)) {
+  for (std::int32_t d = 3; d <= limit; console::increment_int32(d, 2)) {
     if (console::modulo(Working(n), Working(d)) == 0 && is_prime(d) == "sim") return d;
   }
   return 0;  // never reached for an odd composite N

@@ -67,7 +67,7 @@ class ConvergentChain {
     while (r_.at(n_) != 0) {
       r0 = r1;
       r1 = r_.at(n_);
-      n_ = console::store_single(Working(n_) + 1);
+      console::increment_single(n_);
       divide_step(r0, r1);
     }
     gcd_ = r1;
@@ -103,7 +103,7 @@ class ConvergentChain {
     u_.at(1) = q_.at(1);
     v_.at(0) = 0;
     v_.at(1) = 1;
-    for (std::int32_t i = 2; Working(i) <= Working(n_) - 1; i = console::store_int32(Working(i) + 1)) {
+    for (std::int32_t i = 2; Working(i) <= Working(n_) - 1; console::increment_int32(i)) {
       u_.at(i) = console::store_int32(Working(u_.at(i - 1)) * q_.at(i) + u_.at(i - 2));
       v_.at(i) = console::store_int32(Working(v_.at(i - 1)) * q_.at(i) + v_.at(i - 2));
     }

@@ -6,13 +6,6 @@ namespace eisentest {
 
 using console::Working;
 
-namespace {
-
-// Loop counters are single-precision variables, stepped through a store.
-float advanced(float counter, Working step = 1) { return console::store_single(Working(counter) + step); }
-
-}  // namespace
-
 // Pass 1 tests p(x); pass 2 tests x^n p(1/x), whose coefficients are the same set
 // with the leading and constant ones exchanged.
 void EisenProgram::eisenstein_test() {
@@ -47,7 +40,7 @@ void EisenProgram::build_prime_list(Working constant_term) {
   prime_count_ = 0;
   bool has_divisor = false;
   float root_bound = console::store_single(console::square_root(constant_term));
-  for (float i = 2; i <= root_bound; i = advanced(i)) {
+  for (float i = 2; i <= root_bound; console::increment_single(i)) {
     if (integer_remainder(constant_term, i) == 0) {
       has_divisor = true;
       break;
@@ -59,11 +52,11 @@ void EisenProgram::build_prime_list(Working constant_term) {
   }
   if (integer_remainder(constant_term, 2) == 0) add_prime(2);
   float half_bound = console::store_single(constant_term / 2);
-  for (float i = 3; i <= half_bound; i = advanced(i, 2)) {
+  for (float i = 3; i <= half_bound; console::increment_single(i, 2)) {
     if (integer_remainder(constant_term, i) != 0) continue;
     bool is_prime = true;
     float divisor_bound = console::store_single(console::square_root(i));
-    for (float j = 2; j <= divisor_bound; j = advanced(j)) {
+    for (float j = 2; j <= divisor_bound; console::increment_single(j)) {
       if (integer_remainder(i, j) == 0) {
         is_prime = false;
         break;
@@ -74,13 +67,13 @@ void EisenProgram::build_prime_list(Working constant_term) {
 }
 
 void EisenProgram::add_prime(float prime) {
-  prime_count_ = advanced(prime_count_);
+  console::increment_single(prime_count_);
   prime_list_.at(prime_count_) = prime;
 }
 
 std::optional<float> EisenProgram::first_fitting_prime(Working constant_term) {
   float count = prime_count_;
-  for (float k = 1; k <= count; k = advanced(k)) {
+  for (float k = 1; k <= count; console::increment_single(k)) {
     float prime = prime_list_.at(k);
     float leading = coefficients_->at(1);
     if (integer_remainder(leading, prime) == 0) continue;
@@ -94,7 +87,7 @@ std::optional<float> EisenProgram::first_fitting_prime(Working constant_term) {
 
 bool EisenProgram::middle_coefficients_divisible(float prime) {
   float last_middle = console::store_single(Working(term_count_) - 1);
-  for (float j = 2; j <= last_middle; j = advanced(j)) {
+  for (float j = 2; j <= last_middle; console::increment_single(j)) {
     if (integer_remainder(coefficients_->at(j), prime) != 0) return false;
   }
   return true;

@@ -17,7 +17,7 @@ void EisenProgram::show_polynomial() {
   c.print_text("p(x) = ");
 
   float last_shown = console::store_single(Working(term_count_) - 1);
-  for (float i = 1; i <= last_shown; i = console::store_single(Working(i) + 1)) {
+  for (float i = 1; i <= last_shown; console::increment_single(i)) {
     c.print_text("(");
     c.print_number(coefficients_->at(i));
     c.print_text(")x ^");

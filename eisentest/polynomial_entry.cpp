@@ -25,7 +25,7 @@ void EisenProgram::read_polynomial() {
   c.end_line();
   c.end_line();
 
-  for (float i = 1; i <= term_count_; i = console::store_single(Working(i) + 1)) {
+  for (float i = 1; i <= term_count_; console::increment_single(i)) {
     c.print_spaces(18);
     c.print_text("Termo");
     c.print_number(i);
