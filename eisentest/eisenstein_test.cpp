@@ -101,12 +101,17 @@ void EisenProgram::reverse_polynomial() {
   for (int i = 0; i <= 40; ++i) prime_list_.at(i) = 0;
 }
 
+// Every verdict opens alike: two rows down, then its arrow line from column 10.
+void EisenProgram::open_verdict(std::string_view headline) {
+  console_.end_line();
+  console_.end_line();
+  console_.print_spaces(9);
+  console_.print_text(headline);
+}
+
 void EisenProgram::show_direct_verdict(float prime) {
   console::Console& c = console_;
-  c.end_line();
-  c.end_line();
-  c.print_spaces(9);
-  c.print_text("---------->  p(x) e' irredutivel sobre Q.");
+  open_verdict("---------->  p(x) e' irredutivel sobre Q.");
   c.end_line();
   c.end_line();
   c.print_spaces(22);
@@ -118,10 +123,7 @@ void EisenProgram::show_direct_verdict(float prime) {
 
 void EisenProgram::show_reversed_verdict(float prime) {
   console::Console& c = console_;
-  c.end_line();
-  c.end_line();
-  c.print_spaces(9);
-  c.print_text("----------> p(x) e' irredutivel sobre Q.");
+  open_verdict("----------> p(x) e' irredutivel sobre Q.");
   c.end_line();
   c.end_line();
   c.print_spaces(21);
@@ -137,13 +139,9 @@ void EisenProgram::show_reversed_verdict(float prime) {
 }
 
 void EisenProgram::show_no_verdict() {
-  console::Console& c = console_;
-  c.end_line();
-  c.end_line();
-  c.print_spaces(9);
-  c.print_text("---------->  O Criterio de Eisenstein nao ");
-  c.print_text("se aplica neste caso");
-  c.end_line();
+  open_verdict("---------->  O Criterio de Eisenstein nao ");
+  console_.print_text("se aplica neste caso");
+  console_.end_line();
 }
 
 }  // namespace eisentest
