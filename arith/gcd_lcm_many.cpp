@@ -28,9 +28,7 @@ void read_numbers(Console& c, NumberList& list, std::int32_t count) {
 // Shows each number as typed, then keeps only its magnitude for both passes.
 void show_numbers(Console& c, NumberList& list, std::int32_t count) {
   c.clear_screen();
-  c.locate(10, 1);
-  c.print_text("Numeros : ");
-  c.end_line();
+  c.print_line_at(10, 1, "Numeros : ");
   c.end_line();
   c.end_line();
   for (std::int32_t i = 1; i <= count; console::increment_int32(i)) {

@@ -55,9 +55,7 @@ void ArithProgram::prime_divisors() {
     c.end_line();
     return;
   }
-  c.locate(11, 1);
-  c.print_text(Console::repeat_char(79, 196));
-  c.end_line();
+  c.print_line_at(11, 1, Console::repeat_char(79, 196));
   c.locate(11, 26);
   c.print_text(" Divisores primos de ");
   c.print_number(n);

@@ -34,15 +34,9 @@ bool entries_rejected(const Entry& a, const Entry& b, const Entry& c) {
 
 void show_rejection(Console& c) {
   c.clear_screen();
-  c.locate(12, 25);
-  c.print_text("> a, b e c devem ser inteiros nao-nulos");
-  c.end_line();
-  c.locate(14, 25);
-  c.print_text("> o valor de c deve ser positivo");
-  c.end_line();
-  c.locate(16, 25);
-  c.print_text("> comece novamente!");
-  c.end_line();
+  c.print_line_at(12, 25, "> a, b e c devem ser inteiros nao-nulos");
+  c.print_line_at(14, 25, "> o valor de c deve ser positivo");
+  c.print_line_at(16, 25, "> comece novamente!");
 }
 
 void print_congruence(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0) {
@@ -74,15 +68,11 @@ std::optional<std::int32_t> find_multiplier(std::int32_t a0, std::int32_t c0, st
 // The solutions are one class modulo c0/d; x0 + c0*t would list only one of the d
 // classes modulo c0 that solve the congruence.
 void show_solution(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0, std::int32_t x0, Working d) {
-  c.locate(7, 20);
-  c.print_text("Congruencia : ");
-  c.end_line();
+  c.print_line_at(7, 20, "Congruencia : ");
   c.locate(9, 25);
   print_congruence(c, a0, b, c0);
   c.end_line();
-  c.locate(12, 20);
-  c.print_text("Solucao geral : ");
-  c.end_line();
+  c.print_line_at(12, 20, "Solucao geral : ");
   c.locate(14, 25);
   c.print_text("x = ");
   c.print_number(x0);
@@ -90,9 +80,7 @@ void show_solution(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0,
   c.print_number(console::divide(Working(c0), d));
   c.print_text("t");
   c.end_line();
-  c.locate(16, 25);
-  c.print_text("( t e' um inteiro qualquer )");
-  c.end_line();
+  c.print_line_at(16, 25, "( t e' um inteiro qualquer )");
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ void Console::print_text(std::string_view text) {
   write_fitted(text);
 }
 
+void Console::print_line_at(int row, int column, std::string_view text, std::source_location where) {
+  locate(row, column, where);
+  print_text(text);
+  end_line();
+}
+
 void Console::print_number(Working value, std::source_location where) {
   break_check();
   write_fitted(format_number(value, where));

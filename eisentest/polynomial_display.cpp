@@ -10,9 +10,7 @@ using console::Working;
 void EisenProgram::show_polynomial() {
   console::Console& c = console_;
   c.clear_screen();
-  c.locate(5, 10);
-  c.print_text("Polinomio:");
-  c.end_line();
+  c.print_line_at(5, 10, "Polinomio:");
   c.locate(7, 10);
   c.print_text("p(x) = ");
 

@@ -52,9 +52,7 @@ void EisenProgram::read_polynomial() {
 void EisenProgram::show_root_zero() {
   console::Console& c = console_;
   c.clear_screen();
-  c.locate(12, 30);
-  c.print_text("0 e' raiz");
-  c.end_line();
+  c.print_line_at(12, 30, "0 e' raiz");
   c.end_program();
 }
 
