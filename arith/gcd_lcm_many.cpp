@@ -45,7 +45,8 @@ std::int32_t remainder_of(std::int32_t m, std::int32_t x, std::source_location w
   return console::store_int32(Working(m) - console::floor_value(console::divide(Working(m), Working(x), where)) * x, where);
 }
 
-// A 0 is neutral here; the pair is ordered before Euclid's algorithm.
+// The gcd folded from the left, each pair by Euclid's algorithm with the larger
+// first; a 0 is neutral.
 float fold_gcd(const NumberList& list, std::int32_t count) {
   float g = 0;
   std::int32_t m = console::store_int32(list.at(1));
@@ -71,6 +72,7 @@ float fold_gcd(const NumberList& list, std::int32_t count) {
   return g;
 }
 
+// The lcm folded from the left, each pair as s*p / gcd, the gcd by repeated remainders.
 // No rule for a 0 past the first place: dividing by it is the error stop. The
 // multiple so far is held exactly, since a single-precision one above 2^24 would
 // show a false result; it still has to fit 32 bits before the next number.

@@ -54,6 +54,8 @@ void print_pair_line(Console& c, int row, const char* name, std::int32_t a0, std
 
 }  // namespace
 
+// Euclid's algorithm with its quotients kept; past one division, the last continuants
+// give the gcd as s*a0 + t*b0 once the sign search has found their signs.
 void ArithProgram::gcd_lcm_two() {
   Console& c = console_;
   c.clear_screen();

@@ -20,6 +20,8 @@ std::int32_t smallest_odd_factor(float n) {
   return 0;  // never reached for an odd composite N
 }
 
+// Trial division: halve while even, then divide out the smallest odd prime factor
+// until what is left is prime.
 void print_factors(Console& c, float n) {
   while (console::modulo(Working(n), 2) == 0) {
     c.print_text("2  ");

@@ -85,6 +85,8 @@ void show_solution(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0,
 
 }  // namespace
 
+// a*x = b (mod c) is solvable exactly when d = gcd(a, c) divides b; then x0 = b*w/d,
+// with a*w = d (mod c) taken from Euclid's chain.
 void ArithProgram::solve_congruence() {
   Console& c = console_;
   c.clear_screen();

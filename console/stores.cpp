@@ -12,6 +12,7 @@ namespace {
 // at anything but to-nearest-even.
 Working nearest_even(Working value) { return std::nearbyint(value); }
 
+// The range is checked after rounding: 2147483647.4 stores, 2147483647.5 is error 6.
 Working rounded_in_range(Working value, Working low, Working high, std::source_location where) {
   if (std::isnan(value)) error_stop(overflow, where);
   Working rounded = nearest_even(value);

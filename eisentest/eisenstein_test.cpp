@@ -34,8 +34,8 @@ void EisenProgram::eisenstein_test() {
   console_.end_program();
 }
 
-// The prime divisors of c in increasing order; c itself when nothing up to its
-// square root divides it (so 0 and 1 are listed as they are).
+// Trial division: the prime divisors of c in increasing order; c itself when
+// nothing up to its square root divides it (so 0 and 1 are listed as they are).
 void EisenProgram::build_prime_list(Working constant_term) {
   prime_count_ = 0;
   bool has_divisor = false;
@@ -71,6 +71,8 @@ void EisenProgram::add_prime(float prime) {
   prime_list_.at(prime_count_) = prime;
 }
 
+// Eisenstein's criterion for p: p divides every coefficient but the leading one, not
+// the leading one, and p^2 does not divide the constant term.
 std::optional<float> EisenProgram::first_fitting_prime(Working constant_term) {
   float count = prime_count_;
   for (float k = 1; k <= count; console::increment_single(k)) {
@@ -93,6 +95,8 @@ bool EisenProgram::middle_coefficients_divisible(float prime) {
   return true;
 }
 
+// x^n p(1/x) has the coefficients in reverse order; the middle ones are tested as a
+// set, so only the two ends change places.
 void EisenProgram::reverse_polynomial() {
   pass_number_ = 2;
   float leading = coefficients_->at(1);
