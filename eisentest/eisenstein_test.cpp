@@ -1,3 +1,5 @@
+#include <source_location>
+
 #include "console/stores.hpp"
 #include "eisentest/eisen_program.hpp"
 #include "eisentest/integer_remainder.hpp"
@@ -5,6 +7,20 @@
 namespace eisentest {
 
 using console::Working;
+
+namespace {
+
+// Trial division by 2, 3, ... up to the root, whose bound is stored once as the loop
+// starts. A fault stops at the caller's line.
+bool has_divisor_to_root(Working n, std::source_location where = std::source_location::current()) {
+  float root_bound = console::store_single(console::square_root(n, where), where);
+  for (float d = 2; d <= root_bound; console::increment_single(d, 1, where)) {
+    if (integer_remainder(n, d, where) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 // Pass 1 tests p(x); pass 2 tests x^n p(1/x), whose coefficients are the same set
 // with the leading and constant ones exchanged.
@@ -38,31 +54,14 @@ void EisenProgram::eisenstein_test() {
 // nothing up to its square root divides it (so 0 and 1 are listed as they are).
 void EisenProgram::build_prime_list(Working constant_term) {
   prime_count_ = 0;
-  bool has_divisor = false;
-  float root_bound = console::store_single(console::square_root(constant_term));
-  for (float i = 2; i <= root_bound; console::increment_single(i)) {
-    if (integer_remainder(constant_term, i) == 0) {
-      has_divisor = true;
-      break;
-    }
-  }
-  if (!has_divisor) {
+  if (!has_divisor_to_root(constant_term)) {
     add_prime(console::store_single(constant_term));
     return;
   }
   if (integer_remainder(constant_term, 2) == 0) add_prime(2);
   float half_bound = console::store_single(constant_term / 2);
   for (float i = 3; i <= half_bound; console::increment_single(i, 2)) {
-    if (integer_remainder(constant_term, i) != 0) continue;
-    bool is_prime = true;
-    float divisor_bound = console::store_single(console::square_root(i));
-    for (float j = 2; j <= divisor_bound; console::increment_single(j)) {
-      if (integer_remainder(i, j) == 0) {
-        is_prime = false;
-        break;
-      }
-    }
-    if (is_prime) add_prime(i);
+    if (integer_remainder(constant_term, i) == 0 && !has_divisor_to_root(i)) add_prime(i);
   }
 }
 
