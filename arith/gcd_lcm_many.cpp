@@ -17,7 +17,7 @@ void read_numbers(Console& c, NumberList& list, std::int32_t count) {
   c.end_line();
   c.print_text("Forneca cada um dos numeros : ");
   c.end_line();
-  for (std::int32_t i = 1; i <= count; i = console::store_int32(Working(i) + 1)) {
+  for (std::int32_t i = 1; i <= count; console::increment_int32(i)) {
     c.end_line();
     c.print_spaces(30);
     c.input_line("", false, false);
@@ -28,12 +28,10 @@ void read_numbers(Console& c, NumberList& list, std::int32_t count) {
 // Shows each number as typed, then keeps only its magnitude for both passes.
 void show_numbers(Console& c, NumberList& list, std::int32_t count) {
   c.clear_screen();
-  c.locate(10, 1);
-  c.print_text("Numeros : ");
+  c.print_line_at(10, 1, "Numeros : ");
   c.end_line();
   c.end_line();
-  c.end_line();
-  for (std::int32_t i = 1; i <= count; i = console::store_int32(Working(i) + 1)) {
+  for (std::int32_t i = 1; i <= count; console::increment_int32(i)) {
     c.print_number(list.at(i));
     c.print_text("   ");
     list.at(i) = console::store_single(console::absolute(list.at(i)));
@@ -47,11 +45,12 @@ std::int32_t remainder_of(std::int32_t m, std::int32_t x, std::source_location w
   return console::store_int32(Working(m) - console::floor_value(console::divide(Working(m), Working(x), where)) * x, where);
 }
 
-// A 0 is neutral here; the pair is ordered before Euclid's algorithm.
+// The gcd folded from the left, each pair by Euclid's algorithm with the larger
+// first; a 0 is neutral.
 float fold_gcd(const NumberList& list, std::int32_t count) {
   float g = 0;
   std::int32_t m = console::store_int32(list.at(1));
-  for (std::int32_t i = 2; i <= count; i = console::store_int32(Working(i) + 1)) {
+  for (std::int32_t i = 2; i <= count; console::increment_int32(i)) {
     std::int32_t x = console::store_int32(list.at(i));
     if (m == 0 || x == 0) {
       g = console::store_single(Working(m) + x);
@@ -73,6 +72,7 @@ float fold_gcd(const NumberList& list, std::int32_t count) {
   return g;
 }
 
+// The lcm folded from the left, each pair as s*p / gcd, the gcd by repeated remainders.
 // No rule for a 0 past the first place: dividing by it is the error stop. The
 // multiple so far is held exactly, since a single-precision one above 2^24 would
 // show a false result; it still has to fit 32 bits before the next number.
@@ -92,7 +92,7 @@ Working fold_lcm(const NumberList& list, std::int32_t count) {
     }
     float pair_gcd = console::store_single(x);
     l = console::divide(Working(s) * p, pair_gcd);
-    k = console::store_single(Working(k) + 1);
+    console::increment_single(k);
     if (Working(k) > count) break;
     m = console::store_int32(l);
     p = m;

@@ -8,7 +8,7 @@ std::string is_prime(std::int32_t n) {
   using console::Working;
   if (console::modulo(Working(n), 2) == 0) return "nao";
   std::int32_t m = console::store_int32(console::square_root(Working(n)));
-  for (std::int32_t k = 3; k <= m; k = console::store_int32(Working(k) + 2)) {
+  for (std::int32_t k = 3; k <= m; console::increment_int32(k, 2)) {
     if (console::modulo(Working(n), Working(k)) == 0) return "nao";
   }
   return "sim";

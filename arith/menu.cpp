@@ -3,6 +3,18 @@
 #include "console/stores.hpp"
 
 namespace arith {
+namespace {
+
+// The top or bottom of the menu frame: a double rule between its two corners.
+void print_frame_rule(console::Console& c, int row, int left_corner, int right_corner) {
+  c.locate(row, 10);
+  c.print_text(c.char_text(left_corner));
+  c.print_text(c.repeat_char(59, 205));
+  c.print_text(c.char_text(right_corner));
+  c.end_line();
+}
+
+}  // namespace
 
 void ArithProgram::main_loop() {
   for (;;) {
@@ -27,38 +39,16 @@ float ArithProgram::show_menu() {
   c.clear_screen();
   c.hide_key_line();
   for (int row = 8; row <= 18; ++row) {
-    c.locate(row, 10);
-    c.print_text(c.char_text(186));
-    c.end_line();
-    c.locate(row, 70);
-    c.print_text(c.char_text(186));
-    c.end_line();
+    c.print_line_at(row, 10, c.char_text(186));
+    c.print_line_at(row, 70, c.char_text(186));
   }
-  c.locate(7, 10);
-  c.print_text(c.char_text(201));
-  c.print_text(c.repeat_char(59, 205));
-  c.print_text(c.char_text(187));
-  c.end_line();
-  c.locate(19, 10);
-  c.print_text(c.char_text(200));
-  c.print_text(c.repeat_char(59, 205));
-  c.print_text(c.char_text(188));
-  c.end_line();
-  c.locate(19, 25);
-  c.print_text(" pressione a tecla da sua opcao ");
-  c.end_line();
-  c.locate(7, 35);
-  c.print_text(" ARITMETICA ");
-  c.end_line();
-  c.locate(10, 18);
-  c.print_text("1.  Divisores primos de um inteiro");
-  c.end_line();
-  c.locate(12, 18);
-  c.print_text("2.  M.D.C. e M.M.C. de dois inteiros");
-  c.end_line();
-  c.locate(14, 18);
-  c.print_text("3.  M.D.C. e M.M.C. de varios inteiros");
-  c.end_line();
+  print_frame_rule(c, 7, 201, 187);
+  print_frame_rule(c, 19, 200, 188);
+  c.print_line_at(19, 25, " pressione a tecla da sua opcao ");
+  c.print_line_at(7, 35, " ARITMETICA ");
+  c.print_line_at(10, 18, "1.  Divisores primos de um inteiro");
+  c.print_line_at(12, 18, "2.  M.D.C. e M.M.C. de dois inteiros");
+  c.print_line_at(14, 18, "3.  M.D.C. e M.M.C. de varios inteiros");
   c.locate(16, 18);
   c.print_text("4.  Resolucao da congruencia ax ");
   c.print_text(c.char_text(240));

@@ -14,12 +14,14 @@ bool is_prime_single(float n) { return is_prime(console::store_int32(Working(n))
 // smallest prime factor and never above L.
 std::int32_t smallest_odd_factor(float n) {
   std::int32_t limit = console::store_int32(console::divide(Working(n), 2));
-  for (std::int32_t d = 3; d <= limit; d = console::store_int32(Working(d) + 2)) {
+  for (std::int32_t d = 3; d <= limit; console::increment_int32(d, 2)) {
     if (console::modulo(Working(n), Working(d)) == 0 && is_prime(d) == "sim") return d;
   }
   return 0;  // never reached for an odd composite N
 }
 
+// Trial division: halve while even, then divide out the smallest odd prime factor
+// until what is left is prime.
 void print_factors(Console& c, float n) {
   while (console::modulo(Working(n), 2) == 0) {
     c.print_text("2  ");
@@ -55,9 +57,7 @@ void ArithProgram::prime_divisors() {
     c.end_line();
     return;
   }
-  c.locate(11, 1);
-  c.print_text(Console::repeat_char(79, 196));
-  c.end_line();
+  c.print_line_at(11, 1, Console::repeat_char(79, 196));
   c.locate(11, 26);
   c.print_text(" Divisores primos de ");
   c.print_number(n);

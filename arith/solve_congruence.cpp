@@ -3,15 +3,14 @@
 #include <source_location>
 
 #include "arith/arith_program.hpp"
+#include "arith/euclid_chain.hpp"
 #include "console/stores.hpp"
-#include "console/table.hpp"
 
 namespace arith {
 namespace {
 
 using console::Console;
 using console::Working;
-using IntTable = console::Table<std::int32_t>;
 
 struct Entry {
   Working typed;  // the whole-number test looks at the value before it is stored
@@ -35,15 +34,9 @@ bool entries_rejected(const Entry& a, const Entry& b, const Entry& c) {
 
 void show_rejection(Console& c) {
   c.clear_screen();
-  c.locate(12, 25);
-  c.print_text("> a, b e c devem ser inteiros nao-nulos");
-  c.end_line();
-  c.locate(14, 25);
-  c.print_text("> o valor de c deve ser positivo");
-  c.end_line();
-  c.locate(16, 25);
-  c.print_text("> comece novamente!");
-  c.end_line();
+  c.print_line_at(12, 25, "> a, b e c devem ser inteiros nao-nulos");
+  c.print_line_at(14, 25, "> o valor de c deve ser positivo");
+  c.print_line_at(16, 25, "> comece novamente!");
 }
 
 void print_congruence(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0) {
@@ -56,78 +49,30 @@ void print_congruence(Console& c, std::int32_t a0, std::int32_t b, std::int32_t 
   c.print_text(")");
 }
 
-// Euclid's chain on a0 and c0 with its quotients and remainders (from index 1)
-// and the convergents U/V (from index 0). No 32-bit pair needs more than 44 steps.
-class ConvergentChain {
- public:
-  ConvergentChain(std::int32_t a0, std::int32_t c0) {
-    std::int32_t r0 = std::max(a0, c0);
-    std::int32_t r1 = std::min(a0, c0);
-    divide_step(r0, r1);
-    while (r_.at(n_) != 0) {
-      r0 = r1;
-      r1 = r_.at(n_);
-      n_ = console::store_single(Working(n_) + 1);
-      divide_step(r0, r1);
-    }
-    gcd_ = r1;
-  }
-
-  Working gcd() const { return gcd_; }
-
-  // A w with a0*w + c0*y = d; the next-to-last convergent always gives one.
-  std::optional<std::int32_t> multiplier(std::int32_t a0, std::int32_t c0) {
-    build_convergents();
-    std::int32_t m = v_.at(Working(n_) - 1);
-    std::int32_t u = u_.at(Working(n_) - 1);
-    Working wm = m, wu = u, d = gcd_;
-    if (Working(a0) * wm + Working(c0) * wu == d) return m;
-    if (-wm * a0 + Working(c0) * wu == d) return console::store_int32(-wm);
-    if (Working(a0) * wm - Working(c0) * wu == d) return m;
-    if (-wm * a0 - Working(c0) * wu == d) return console::store_int32(-wm);
-    if (Working(a0) * wu + Working(c0) * wm == d) return u;
-    if (-wu * a0 + Working(c0) * wm == d) return console::store_int32(-wu);
-    if (Working(a0) * wu - Working(c0) * wm == d) return u;
-    if (-wu * a0 - Working(c0) * wm == d) return console::store_int32(-wu);
-    return std::nullopt;
-  }
-
- private:
-  void divide_step(std::int32_t r0, std::int32_t r1) {
-    q_.at(n_) = console::store_int32(console::floor_value(console::divide(Working(r0), Working(r1))));
-    r_.at(n_) = console::store_int32(Working(r0) - Working(q_.at(n_)) * r1);
-  }
-
-  void build_convergents() {
-    u_.at(0) = 1;
-    u_.at(1) = q_.at(1);
-    v_.at(0) = 0;
-    v_.at(1) = 1;
-    for (std::int32_t i = 2; Working(i) <= Working(n_) - 1; i = console::store_int32(Working(i) + 1)) {
-      u_.at(i) = console::store_int32(Working(u_.at(i - 1)) * q_.at(i) + u_.at(i - 2));
-      v_.at(i) = console::store_int32(Working(v_.at(i - 1)) * q_.at(i) + v_.at(i - 2));
-    }
-  }
-
-  IntTable q_{100}, r_{100}, u_{100}, v_{100};
-  float n_ = 1;
-  // Held exactly: a single-precision gcd above 2^24 would call a solvable
-  // congruence unsolvable and leave no row of the multiplier table matching.
-  Working gcd_ = 0;
-};
+// A w with a0*w + c0*y = d, from the continuants m = Y(n-1) and u = X(n-1); some
+// row always matches, since r0*m - r1*u = +-d for the larger r0 and smaller r1.
+std::optional<std::int32_t> find_multiplier(std::int32_t a0, std::int32_t c0, std::int32_t m, std::int32_t u,
+                                            Working d) {
+  Working wm = m, wu = u;
+  if (Working(a0) * wm + Working(c0) * wu == d) return m;
+  if (-wm * a0 + Working(c0) * wu == d) return console::store_int32(-wm);
+  if (Working(a0) * wm - Working(c0) * wu == d) return m;
+  if (-wm * a0 - Working(c0) * wu == d) return console::store_int32(-wm);
+  if (Working(a0) * wu + Working(c0) * wm == d) return u;
+  if (-wu * a0 + Working(c0) * wm == d) return console::store_int32(-wu);
+  if (Working(a0) * wu - Working(c0) * wm == d) return u;
+  if (-wu * a0 - Working(c0) * wm == d) return console::store_int32(-wu);
+  return std::nullopt;
+}
 
 // The solutions are one class modulo c0/d; x0 + c0*t would list only one of the d
 // classes modulo c0 that solve the congruence.
 void show_solution(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0, std::int32_t x0, Working d) {
-  c.locate(7, 20);
-  c.print_text("Congruencia : ");
-  c.end_line();
+  c.print_line_at(7, 20, "Congruencia : ");
   c.locate(9, 25);
   print_congruence(c, a0, b, c0);
   c.end_line();
-  c.locate(12, 20);
-  c.print_text("Solucao geral : ");
-  c.end_line();
+  c.print_line_at(12, 20, "Solucao geral : ");
   c.locate(14, 25);
   c.print_text("x = ");
   c.print_number(x0);
@@ -135,13 +80,13 @@ void show_solution(Console& c, std::int32_t a0, std::int32_t b, std::int32_t c0,
   c.print_number(console::divide(Working(c0), d));
   c.print_text("t");
   c.end_line();
-  c.locate(16, 25);
-  c.print_text("( t e' um inteiro qualquer )");
-  c.end_line();
+  c.print_line_at(16, 25, "( t e' um inteiro qualquer )");
 }
 
 }  // namespace
 
+// a*x = b (mod c) is solvable exactly when d = gcd(a, c) divides b; then x0 = b*w/d,
+// with a*w = d (mod c) taken from Euclid's chain.
 void ArithProgram::solve_congruence() {
   Console& c = console_;
   c.clear_screen();
@@ -168,7 +113,10 @@ void ArithProgram::solve_congruence() {
 
   Working d = 0;
   {
-    ConvergentChain chain(a0, c0);
+    EuclidChain chain;
+    chain.divide_out(std::max(a0, c0), std::min(a0, c0));
+    // Held exactly: a single-precision gcd above 2^24 would call a solvable
+    // congruence unsolvable and leave no row of the multiplier table matching.
     d = chain.gcd();
     if (console::modulo(Working(b), d) != 0) {
       c.clear_screen();
@@ -179,7 +127,11 @@ void ArithProgram::solve_congruence() {
       c.end_line();
       return;
     }
-    if (std::optional<std::int32_t> found = chain.multiplier(a0, c0)) w_ = *found;
+    chain.build_continuants();
+    float n = chain.divisions();
+    std::int32_t m = chain.y(Working(n) - 1);
+    std::int32_t u = chain.x(Working(n) - 1);
+    if (std::optional<std::int32_t> found = find_multiplier(a0, c0, m, u, d)) w_ = *found;
   }
   // Not reduced modulo c0: it may be negative or above the modulus.
   std::int32_t x0 = console::store_int32(console::divide(Working(b) * w_, d));

@@ -1,11 +1,8 @@
 #include "console/console.hpp"
 
-#include <cmath>
-
 #include "console/number_format.hpp"
 #include "console/number_reader.hpp"
 #include "console/program_exit.hpp"
-#include "console/run_error.hpp"
 
 namespace console {
 namespace {
@@ -31,8 +28,8 @@ void Console::hide_key_line() {
 }
 
 void Console::locate(int row, int column, std::source_location where) {
-  if (row < 1 || row > Screen::rows || column < 1 || column > Screen::columns) raise_error(invalid_argument, where);
-  if (row == Screen::rows && key_line_shown_) raise_error(invalid_argument, where);
+  if (row < 1 || row > Screen::rows || column < 1 || column > Screen::columns) error_stop(invalid_argument, where);
+  if (row == Screen::rows && key_line_shown_) error_stop(invalid_argument, where);
   screen_.set_cursor(row, column);
 }
 
@@ -51,10 +48,15 @@ void Console::print_text(std::string_view text) {
   write_fitted(text);
 }
 
+void Console::print_line_at(int row, int column, std::string_view text, std::source_location where) {
+  locate(row, column, where);
+  print_text(text);
+  end_line();
+}
+
 void Console::print_number(Working value, std::source_location where) {
   break_check();
-  if (!std::isfinite(value)) raise_error(overflow, where);
-  write_fitted(format_number(value));
+  write_fitted(format_number(value, where));
 }
 
 void Console::end_line() { screen_.new_line(); }
@@ -92,7 +94,7 @@ Key Console::wait_key() {
 }
 
 std::string Console::read_keys(int count, std::source_location where) {
-  if (count < 0) raise_error(invalid_argument, where);
+  if (count < 0) error_stop(invalid_argument, where);
   std::string text;
   for (int i = 0; i < count; ++i) text.push_back(static_cast<char>(wait_key().code));
   return text;
@@ -142,12 +144,12 @@ Working Console::input_number() {
 Working Console::text_value(std::string_view text) { return parse_number(text, skip_blanks(text, 0)).value; }
 
 std::string Console::char_text(int code, std::source_location where) {
-  if (code < 0 || code > 255) raise_error(invalid_argument, where);
+  if (code < 0 || code > 255) error_stop(invalid_argument, where);
   return std::string(1, static_cast<char>(code));
 }
 
 std::string Console::repeat_char(int count, int code, std::source_location where) {
-  if (code < 0 || code > 255 || count < 0 || count > 32767) raise_error(invalid_argument, where);
+  if (code < 0 || code > 255 || count < 0 || count > 32767) error_stop(invalid_argument, where);
   return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 
@@ -155,8 +157,6 @@ void Console::end_program() {
   hide_key_line();
   throw ProgramExit{ExitReason::end};
 }
-
-void Console::error_stop(int code, std::source_location where) { raise_error(code, where); }
 
 void Console::write_error_message(int code, int place) {
   screen_.new_line();

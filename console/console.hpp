@@ -22,6 +22,9 @@ class Console {
   void hide_key_line();
   void locate(int row, int column, std::source_location where = std::source_location::current());
   void print_text(std::string_view text);
+  // A text on a line of its own: locate, print_text, end_line.
+  void print_line_at(int row, int column, std::string_view text,
+                     std::source_location where = std::source_location::current());
   void print_number(Working value, std::source_location where = std::source_location::current());
   void end_line();
   void print_spaces(int count);
@@ -32,7 +35,6 @@ class Console {
   static std::string char_text(int code, std::source_location where = std::source_location::current());
   static std::string repeat_char(int count, int code, std::source_location where = std::source_location::current());
   [[noreturn]] void end_program();
-  [[noreturn]] void error_stop(int code, std::source_location where = std::source_location::current());
 
   // Writes the error message; the session runner calls it on the way out.
   void write_error_message(int code, int place);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "console/big_unsigned.hpp"
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 
 namespace console {
 namespace {
@@ -105,8 +105,8 @@ std::string body_text(SignificantDigits value) {
 
 }  // namespace
 
-std::string format_number(Working value) {
-  if (!std::isfinite(value)) raise_error(overflow);
+std::string format_number(Working value, std::source_location where) {
+  if (!std::isfinite(value)) error_stop(overflow, where);
   if (value == 0) return " 0 ";
   std::string sign = value < 0 ? "-" : " ";
   Working magnitude = std::fabs(value);

@@ -1,4 +1,5 @@
 #pragma once
+#include <source_location>
 #include <string>
 
 #include "console/working.hpp"
@@ -6,7 +7,7 @@
 namespace console {
 
 // The one number format: sign position, at most 16 significant digits, one trailing
-// blank. A value that is not finite is run-time error 6.
-std::string format_number(Working value);
+// blank. A value that is not finite is run-time error 6 at `where`.
+std::string format_number(Working value, std::source_location where = std::source_location::current());
 
 }  // namespace console

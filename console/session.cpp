@@ -1,6 +1,6 @@
 #include "console/session.hpp"
 
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 
 namespace console {
 

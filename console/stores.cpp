@@ -3,7 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 
 namespace console {
 namespace {
@@ -12,10 +12,11 @@ namespace {
 // at anything but to-nearest-even.
 Working nearest_even(Working value) { return std::nearbyint(value); }
 
+// The range is checked after rounding: 2147483647.4 stores, 2147483647.5 is error 6.
 Working rounded_in_range(Working value, Working low, Working high, std::source_location where) {
-  if (std::isnan(value)) raise_error(overflow, where);
+  if (std::isnan(value)) error_stop(overflow, where);
   Working rounded = nearest_even(value);
-  if (rounded < low || rounded > high) raise_error(overflow, where);
+  if (rounded < low || rounded > high) error_stop(overflow, where);
   return rounded;
 }
 
@@ -30,18 +31,18 @@ std::int16_t store_int16(Working value, std::source_location where) {
 }
 
 float store_single(Working value, std::source_location where) {
-  if (!std::isfinite(value)) raise_error(overflow, where);
+  if (!std::isfinite(value)) error_stop(overflow, where);
   float stored = static_cast<float>(value);
-  if (std::isinf(stored)) raise_error(overflow, where);
+  if (std::isinf(stored)) error_stop(overflow, where);
   return stored;
 }
 
 Working floor_value(Working x) { return std::floor(x); }
 
 Working divide(Working x, Working y, std::source_location where) {
-  if (y == 0) raise_error(division_by_zero, where);
+  if (y == 0) error_stop(division_by_zero, where);
   Working q = x / y;
-  if (std::isinf(q)) raise_error(overflow, where);
+  if (std::isinf(q)) error_stop(overflow, where);
   return q;
 }
 
@@ -50,7 +51,7 @@ Working modulo(Working x, Working y, std::source_location where) {
 }
 
 Working square_root(Working x, std::source_location where) {
-  if (x < 0) raise_error(invalid_argument, where);
+  if (x < 0) error_stop(invalid_argument, where);
   return std::sqrt(x);
 }
 

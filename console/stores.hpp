@@ -11,6 +11,17 @@ std::int32_t store_int32(Working value, std::source_location where = std::source
 std::int16_t store_int16(Working value, std::source_location where = std::source_location::current());
 float store_single(Working value, std::source_location where = std::source_location::current());
 
+// A counter's step, stored back like any assignment to it: error 6 out of range,
+// at the caller's place.
+inline void increment_int32(std::int32_t& counter, Working step = 1,
+                            std::source_location where = std::source_location::current()) {
+  counter = store_int32(Working(counter) + step, where);
+}
+inline void increment_single(float& counter, Working step = 1,
+                             std::source_location where = std::source_location::current()) {
+  counter = store_single(Working(counter) + step, where);
+}
+
 // Largest integer not above x; never fails.
 Working floor_value(Working x);
 

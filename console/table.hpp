@@ -4,7 +4,7 @@
 #include <source_location>
 #include <vector>
 
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 #include "console/stores.hpp"
 #include "console/working.hpp"
 
@@ -24,11 +24,11 @@ class Table {
   explicit Table(Working upper_bound, std::source_location where = std::source_location::current()) {
     long upper = store_int16(upper_bound, where);
     long count = upper + 1;
-    if (count < 0 || count * static_cast<long>(sizeof(Element)) > max_bytes) raise_error(out_of_memory, where);
+    if (count < 0 || count * static_cast<long>(sizeof(Element)) > max_bytes) error_stop(out_of_memory, where);
     try {
       elements_.assign(static_cast<std::size_t>(count), Element{});
     } catch (const std::bad_alloc&) {
-      raise_error(out_of_memory, where);
+      error_stop(out_of_memory, where);
     }
   }
 
@@ -44,8 +44,8 @@ class Table {
  private:
   std::size_t checked(Working index, std::source_location where) const {
     int i = store_int16(index, where);
-    if (i < 0 || i > upper_bound()) raise_error(subscript_out_of_range, where);
-    if (i > max_offset) raise_error(overflow, where);
+    if (i < 0 || i > upper_bound()) error_stop(subscript_out_of_range, where);
+    if (i > max_offset) error_stop(overflow, where);
     return static_cast<std::size_t>(i);
   }
 

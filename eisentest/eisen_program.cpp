@@ -14,23 +14,13 @@ void EisenProgram::show_title() {
   constexpr int shade = 176;
   c.clear_screen();
   c.hide_key_line();
-  c.locate(9, 10);
-  c.print_text(c.repeat_char(60, shade));
-  c.end_line();
-  c.locate(15, 10);
-  c.print_text(c.repeat_char(60, shade));
-  c.end_line();
+  c.print_line_at(9, 10, c.repeat_char(60, shade));
+  c.print_line_at(15, 10, c.repeat_char(60, shade));
   for (int row = 10; row <= 14; ++row) {
-    c.locate(row, 10);
-    c.print_text(c.repeat_char(2, shade));
-    c.end_line();
-    c.locate(row, 68);
-    c.print_text(c.repeat_char(2, shade));
-    c.end_line();
+    c.print_line_at(row, 10, c.repeat_char(2, shade));
+    c.print_line_at(row, 68, c.repeat_char(2, shade));
   }
-  c.locate(12, 28);
-  c.print_text("CRITERIO DE EISENSTEIN");
-  c.end_line();
+  c.print_line_at(12, 28, "CRITERIO DE EISENSTEIN");
   c.read_keys(1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string_view>
 
 #include "console/console.hpp"
 #include "console/table.hpp"
@@ -28,6 +29,7 @@ class EisenProgram {
   std::optional<float> first_fitting_prime(console::Working constant_term);
   bool middle_coefficients_divisible(float prime);
   void reverse_polynomial();
+  void open_verdict(std::string_view headline);
   void show_direct_verdict(float prime);
   void show_reversed_verdict(float prime);
   void show_no_verdict();

@@ -1,3 +1,5 @@
+#include <source_location>
+
 #include "console/stores.hpp"
 #include "eisentest/eisen_program.hpp"
 #include "eisentest/integer_remainder.hpp"
@@ -8,8 +10,15 @@ using console::Working;
 
 namespace {
 
-// Loop counters are single-precision variables, stepped through a store.
-float advanced(float counter, Working step = 1) { return console::store_single(Working(counter) + step); }
+// Trial division by 2, 3, ... up to the root, whose bound is stored once as the loop
+// starts. A fault stops at the caller's line.
+bool has_divisor_to_root(Working n, std::source_location where = std::source_location::current()) {
+  float root_bound = console::store_single(console::square_root(n, where), where);
+  for (float d = 2; d <= root_bound; console::increment_single(d, 1, where)) {
+    if (integer_remainder(n, d, where) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -41,46 +50,31 @@ void EisenProgram::eisenstein_test() {
   console_.end_program();
 }
 
-// The prime divisors of c in increasing order; c itself when nothing up to its
-// square root divides it (so 0 and 1 are listed as they are).
+// Trial division: the prime divisors of c in increasing order; c itself when
+// nothing up to its square root divides it (so 0 and 1 are listed as they are).
 void EisenProgram::build_prime_list(Working constant_term) {
   prime_count_ = 0;
-  bool has_divisor = false;
-  float root_bound = console::store_single(console::square_root(constant_term));
-  for (float i = 2; i <= root_bound; i = advanced(i)) {
-    if (integer_remainder(constant_term, i) == 0) {
-      has_divisor = true;
-      break;
-    }
-  }
-  if (!has_divisor) {
+  if (!has_divisor_to_root(constant_term)) {
     add_prime(console::store_single(constant_term));
     return;
   }
   if (integer_remainder(constant_term, 2) == 0) add_prime(2);
   float half_bound = console::store_single(constant_term / 2);
-  for (float i = 3; i <= half_bound; i = advanced(i, 2)) {
-    if (integer_remainder(constant_term, i) != 0) continue;
-    bool is_prime = true;
-    float divisor_bound = console::store_single(console::square_root(i));
-    for (float j = 2; j <= divisor_bound; j = advanced(j)) {
-      if (integer_remainder(i, j) == 0) {
-        is_prime = false;
-        break;
-      }
-    }
-    if (is_prime) add_prime(i);
+  for (float i = 3; i <= half_bound; console::increment_single(i, 2)) {
+    if (integer_remainder(constant_term, i) == 0 && !has_divisor_to_root(i)) add_prime(i);
   }
 }
 
 void EisenProgram::add_prime(float prime) {
-  prime_count_ = advanced(prime_count_);
+  console::increment_single(prime_count_);
   prime_list_.at(prime_count_) = prime;
 }
 
+// Eisenstein's criterion for p: p divides every coefficient but the leading one, not
+// the leading one, and p^2 does not divide the constant term.
 std::optional<float> EisenProgram::first_fitting_prime(Working constant_term) {
   float count = prime_count_;
-  for (float k = 1; k <= count; k = advanced(k)) {
+  for (float k = 1; k <= count; console::increment_single(k)) {
     float prime = prime_list_.at(k);
     float leading = coefficients_->at(1);
     if (integer_remainder(leading, prime) == 0) continue;
@@ -94,12 +88,14 @@ std::optional<float> EisenProgram::first_fitting_prime(Working constant_term) {
 
 bool EisenProgram::middle_coefficients_divisible(float prime) {
   float last_middle = console::store_single(Working(term_count_) - 1);
-  for (float j = 2; j <= last_middle; j = advanced(j)) {
+  for (float j = 2; j <= last_middle; console::increment_single(j)) {
     if (integer_remainder(coefficients_->at(j), prime) != 0) return false;
   }
   return true;
 }
 
+// x^n p(1/x) has the coefficients in reverse order; the middle ones are tested as a
+// set, so only the two ends change places.
 void EisenProgram::reverse_polynomial() {
   pass_number_ = 2;
   float leading = coefficients_->at(1);
@@ -108,12 +104,17 @@ void EisenProgram::reverse_polynomial() {
   for (int i = 0; i <= 40; ++i) prime_list_.at(i) = 0;
 }
 
+// Every verdict opens alike: two rows down, then its arrow line from column 10.
+void EisenProgram::open_verdict(std::string_view headline) {
+  console_.end_line();
+  console_.end_line();
+  console_.print_spaces(9);
+  console_.print_text(headline);
+}
+
 void EisenProgram::show_direct_verdict(float prime) {
   console::Console& c = console_;
-  c.end_line();
-  c.end_line();
-  c.print_spaces(9);
-  c.print_text("---------->  p(x) e' irredutivel sobre Q.");
+  open_verdict("---------->  p(x) e' irredutivel sobre Q.");
   c.end_line();
   c.end_line();
   c.print_spaces(22);
@@ -125,10 +126,7 @@ void EisenProgram::show_direct_verdict(float prime) {
 
 void EisenProgram::show_reversed_verdict(float prime) {
   console::Console& c = console_;
-  c.end_line();
-  c.end_line();
-  c.print_spaces(9);
-  c.print_text("----------> p(x) e' irredutivel sobre Q.");
+  open_verdict("----------> p(x) e' irredutivel sobre Q.");
   c.end_line();
   c.end_line();
   c.print_spaces(21);
@@ -144,13 +142,9 @@ void EisenProgram::show_reversed_verdict(float prime) {
 }
 
 void EisenProgram::show_no_verdict() {
-  console::Console& c = console_;
-  c.end_line();
-  c.end_line();
-  c.print_spaces(9);
-  c.print_text("---------->  O Criterio de Eisenstein nao ");
-  c.print_text("se aplica neste caso");
-  c.end_line();
+  open_verdict("---------->  O Criterio de Eisenstein nao ");
+  console_.print_text("se aplica neste caso");
+  console_.end_line();
 }
 
 }  // namespace eisentest

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 #include "console/stores.hpp"
 
 namespace eisentest {
@@ -10,7 +10,7 @@ namespace eisentest {
 console::Working integer_remainder(console::Working a, console::Working b, std::source_location where) {
   std::int16_t dividend = console::store_int16(a, where);
   std::int16_t divisor = console::store_int16(b, where);
-  if (divisor == 0) console::raise_error(console::division_by_zero, where);
+  if (divisor == 0) console::error_stop(console::division_by_zero, where);
   // Computed in int, where -32768 % -1 is simply 0.
   int remainder = int{dividend} % int{divisor};
   return remainder;

@@ -10,14 +10,12 @@ using console::Working;
 void EisenProgram::show_polynomial() {
   console::Console& c = console_;
   c.clear_screen();
-  c.locate(5, 10);
-  c.print_text("Polinomio:");
-  c.end_line();
+  c.print_line_at(5, 10, "Polinomio:");
   c.locate(7, 10);
   c.print_text("p(x) = ");
 
   float last_shown = console::store_single(Working(term_count_) - 1);
-  for (float i = 1; i <= last_shown; i = console::store_single(Working(i) + 1)) {
+  for (float i = 1; i <= last_shown; console::increment_single(i)) {
     c.print_text("(");
     c.print_number(coefficients_->at(i));
     c.print_text(")x ^");

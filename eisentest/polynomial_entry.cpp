@@ -25,7 +25,7 @@ void EisenProgram::read_polynomial() {
   c.end_line();
   c.end_line();
 
-  for (float i = 1; i <= term_count_; i = console::store_single(Working(i) + 1)) {
+  for (float i = 1; i <= term_count_; console::increment_single(i)) {
     c.print_spaces(18);
     c.print_text("Termo");
     c.print_number(i);
@@ -52,9 +52,7 @@ void EisenProgram::read_polynomial() {
 void EisenProgram::show_root_zero() {
   console::Console& c = console_;
   c.clear_screen();
-  c.locate(12, 30);
-  c.print_text("0 e' raiz");
-  c.end_line();
+  c.print_line_at(12, 30, "0 e' raiz");
   c.end_program();
 }
 

@@ -10,7 +10,7 @@
 
 #include "console/number_format.hpp"
 #include "console/number_reader.hpp"
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 #include "console/stores.hpp"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "console/console.hpp"
 #include "console/program_exit.hpp"
-#include "console/run_error.hpp"
 #include "console/scripted_host.hpp"
 
 using console::Console;
@@ -274,4 +273,20 @@ TEST(ConsoleOutput, PrintNumberOfAValueThatIsNotFiniteIsError6AtTheCallerAndWrit
   }
   EXPECT_TRUE(stopped);
   EXPECT_EQ(f.text(1), std::string(80, ' '));
+}
+
+TEST(ConsoleOutput, PrintLineAtWritesAtThePlaceEndsTheLineAndStopsAtTheCaller) {
+  Fixture f;
+  f.console.print_line_at(3, 78, "abcd");
+  EXPECT_EQ(f.text(4).substr(0, 4), "abcd");  // the fit rule still moves it
+  EXPECT_EQ(f.row(), 5);
+  EXPECT_EQ(f.column(), 1);
+  int line = __LINE__ + 2;
+  try {
+    f.console.print_line_at(26, 1, "x");
+    ADD_FAILURE() << "no error below the screen";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code, 5);
+    EXPECT_EQ(error.place, line);
+  }
 }

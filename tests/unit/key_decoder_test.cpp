@@ -27,7 +27,10 @@ std::vector<Key> decode(const std::string& bytes) {
 
 std::string show(const std::vector<Key>& keys) {
   std::string text;
-  for (const Key& key : keys) text += "{" + std::to_string(key.code) + "," + std::to_string(key.scan) + "}";
+  // Appended, not "{" + a temporary: gcc 12 at -O3 warns falsely on that (-Wrestrict).
+  for (const Key& key : keys) {
+    text.append("{").append(std::to_string(key.code)).append(",").append(std::to_string(key.scan)).append("}");
+  }
   return text;
 }
 

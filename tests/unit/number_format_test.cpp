@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/number_format.hpp"
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 
 using console::format_number;
 using console::Working;

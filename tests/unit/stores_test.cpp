@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "console/run_error.hpp"
+#include "console/program_exit.hpp"
 #include "console/stores.hpp"
 
 using console::store_int16;
@@ -84,6 +84,27 @@ TEST(StoreSingle, TooSmallBecomesZeroOrSubnormalWithoutError) {
   EXPECT_TRUE(std::signbit(store_single(-1e-50L)));
   EXPECT_EQ(store_single(std::numeric_limits<Working>::denorm_min()), 0.0f);
   EXPECT_EQ(store_single(std::ldexp(1.0L, -126) - smallest / 4), FLT_MIN);
+}
+
+// A counter's step is a store: it rounds like one, and a step out of range stops at
+// the caller's line with the counter as it was.
+TEST(CounterStep, RoundsLikeAStoreAndStopsAtTheCaller) {
+  std::int32_t odd = 3;
+  console::increment_int32(odd, 2);
+  EXPECT_EQ(odd, 5);
+  float counter = 16777216.0f;
+  console::increment_single(counter);
+  EXPECT_EQ(counter, 16777216.0f);
+  std::int32_t top = 2147483647;
+  int line = __LINE__ + 2;
+  try {
+    console::increment_int32(top);
+    ADD_FAILURE() << "no error past the 32-bit top";
+  } catch (const console::RunError& error) {
+    EXPECT_EQ(error.code, console::overflow);
+    EXPECT_EQ(error.place, line);
+  }
+  EXPECT_EQ(top, 2147483647);
 }
 
 }  // namespace

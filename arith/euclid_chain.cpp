@@ -1,0 +1,46 @@
+#include "arith/euclid_chain.hpp"
+
+#include "console/stores.hpp"
+
+namespace arith {
+
+using console::Working;
+
+EuclidChain::EuclidChain(std::source_location where)
+    : q_(100, where), r_(100, where), x_(100, where), y_(100, where) {}
+
+// Euclid's algorithm: divide, then divide the divisor by the remainder, until a
+// remainder is 0; the last divisor is the gcd. Zero as the smaller is error 11.
+void EuclidChain::divide_out(std::int32_t larger, std::int32_t smaller, std::source_location where) {
+  divisions_ = 1;
+  divide_step(larger, smaller, where);
+  while (r_.at(divisions_, where) != 0) {
+    larger = smaller;
+    smaller = r_.at(divisions_, where);
+    console::increment_single(divisions_, 1, where);
+    divide_step(larger, smaller, where);
+  }
+  gcd_ = smaller;
+}
+
+void EuclidChain::divide_step(std::int32_t dividend, std::int32_t divisor, std::source_location where) {
+  Working quotient = console::floor_value(console::divide(Working(dividend), Working(divisor), where));
+  q_.at(divisions_, where) = console::store_int32(quotient, where);
+  r_.at(divisions_, where) = console::store_int32(Working(dividend) - Working(q_.at(divisions_, where)) * divisor, where);
+}
+
+// The continuant recurrence K(k) = K(k-1)*Q(k) + K(k-2), from X = 1, Q(1) and from
+// Y = 0, 1, up to the next-to-last division: X(k)/Y(k) are the convergents of the
+// quotients, and the last pair gives the gcd's combination up to its signs.
+void EuclidChain::build_continuants(std::source_location where) {
+  x_.at(0, where) = 1;
+  x_.at(1, where) = q_.at(1, where);
+  y_.at(0, where) = 0;
+  y_.at(1, where) = 1;
+  for (std::int32_t k = 2; Working(k) <= Working(divisions_) - 1; console::increment_int32(k, 1, where)) {
+    x_.at(k, where) = console::store_int32(Working(x_.at(k - 1, where)) * q_.at(k, where) + x_.at(k - 2, where), where);
+    y_.at(k, where) = console::store_int32(Working(y_.at(k - 1, where)) * q_.at(k, where) + y_.at(k - 2, where), where);
+  }
+}
+
+}  // namespace arith
