@@ -7,7 +7,7 @@
 #include "console/cp437.hpp"
 #include "console/renderer.hpp"
 #include "console/screen.hpp"
-#include "tests/unit/vt_emulator.hpp"
+#include "tests/support/vt_emulator.hpp"
 
 using console::Renderer;
 using console::Screen;
