@@ -12,7 +12,7 @@ class VtEmulator {
  public:
   explicit VtEmulator(int rows, char32_t fill = U'X', int columns = 80)
       : rows_(rows), columns_(columns), bottom_(rows), cells_(static_cast<std::size_t>(rows * columns), fill),
-        erased_(cells_.size()) {}
+        erased_(cells_.size()), written_(cells_.size()) {}
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -23,9 +23,13 @@ class VtEmulator {
   }
 
   char32_t at(int row, int column) const { return cells_[index(row, column)]; }
-  // Whether an erase hit the cell since the last clear_erase_marks().
+  // Whether an erase or a glyph hit the cell since the last clear_marks().
   bool erased(int row, int column) const { return erased_[index(row, column)]; }
-  void clear_erase_marks() { std::fill(erased_.begin(), erased_.end(), false); }
+  bool written(int row, int column) const { return written_[index(row, column)]; }
+  void clear_marks() {
+    std::fill(erased_.begin(), erased_.end(), false);
+    std::fill(written_.begin(), written_.end(), false);
+  }
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   bool cursor_visible() const { return cursor_visible_; }
@@ -76,6 +80,7 @@ class VtEmulator {
       line_feed();
     }
     cells_[index(row_, column_)] = cp;
+    written_[index(row_, column_)] = true;
     if (column_ == columns_) {
       wrap_pending_ = true;
     } else {
@@ -211,5 +216,6 @@ class VtEmulator {
   std::size_t bytes_fed_ = 0;
   std::vector<char32_t> cells_;
   std::vector<bool> erased_;
+  std::vector<bool> written_;
   std::vector<std::string> faults_;
 };
