@@ -181,7 +181,7 @@ void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out
   if (stale.first.row != 0) {
     row_bytes += erase_end ? erase_bytes : static_cast<std::size_t>(stale.second.column - stale.first.column + 1);
   }
-  if (erase_bytes + glyph_bytes_from(screen, first, rows) < row_bytes) {
+  if (row_bytes > erase_bytes && erase_bytes + glyph_bytes_from(screen, first, rows) < row_bytes) {
     erase_below_from(picture, screen, out, first, rows);
     return;
   }
@@ -278,9 +278,12 @@ void draw_runs(TerminalPicture& picture, const Screen& screen, std::string& out,
 // (ties: screen order). `spare` holds the sweep's picture meanwhile.
 void draw_step(TerminalPicture& picture, TerminalPicture& spare, const Screen& screen, std::string& out, int rows,
                Cell cursor) {
-  std::vector<Run> runs = difference_runs(picture, screen, 1, rows);
+  Cell first = first_difference(picture, screen, rows);
+  std::vector<Run> runs;
+  if (first.row != 0) runs = difference_runs(picture, screen, first.row, rows);
+  bool sweep = runs.size() > 1 && runs.size() <= nearest_first_limit;  // one run: both orders agree
   std::string nearest;
-  if (runs.size() <= nearest_first_limit) {
+  if (sweep) {
     spare = picture;
     draw_nearest_first(spare, screen, nearest, runs);
     move_cursor(spare, nearest, cursor.row, cursor.column);
@@ -288,7 +291,7 @@ void draw_step(TerminalPicture& picture, TerminalPicture& spare, const Screen& s
   std::string in_order;
   draw_in_order(picture, screen, in_order, runs);
   move_cursor(picture, in_order, cursor.row, cursor.column);
-  if (runs.size() <= nearest_first_limit && nearest.size() < in_order.size()) {
+  if (sweep && nearest.size() < in_order.size()) {
     picture = spare;
     out += nearest;
   } else {
