@@ -19,7 +19,8 @@ inline constexpr std::string_view show_cursor = "\x1b[?25h";        // DECTCEM
 }  // namespace sequence
 
 // Turns screens into the bytes that bring the terminal from its last picture to them,
-// in one plain pass whose every choice is local, so the bytes can be foreseen:
+// in one plain pass whose choices are local (but for the two drawing orders of step 4),
+// so the bytes can be foreseen:
 //
 // 1. An unknown terminal (the first frame, and after resize(), invalidate()) is
 //    cleared first: whole-screen scrolling (which homes the cursor), then erase below.
@@ -44,7 +45,7 @@ inline constexpr std::string_view show_cursor = "\x1b[?25h";        // DECTCEM
 //    blank, where that is cheaper to reach.
 // 4. Draw: the cells that still differ, in runs along a row; a gap inside a row is part
 //    of the run when rewriting its glyphs is shorter than a CSI n C across it. Two
-//    orders are tried and the shorter (ties: the first) is sent: screen order, and a
+//    orders are tried and the shorter (ties: screen order) is sent: screen order, and a
 //    downward sweep, where the run the cursor reaches with the fewest bytes among
 //    those at or below its row goes next (ties: the earlier), and the topmost run when
 //    none is left below. The sweep draws a frame's sides with LF and BS. Beyond 64
@@ -61,8 +62,8 @@ inline constexpr std::string_view show_cursor = "\x1b[?25h";        // DECTCEM
 // non-blank row 25 counts as needing 25 rows. A terminal too small for the grid shows
 // only a one-line notice naming what is needed and what there is.
 //
-// The renderer's own state lives on the heap, and it copies no picture, so a frame
-// needs little stack.
+// The pictures live on the heap and no picture is ever copied onto the stack, so a
+// frame needs little stack (a few hundred bytes of locals).
 class Renderer {
  public:
   explicit Renderer(int terminal_rows = Screen::rows, int terminal_columns = Screen::columns,
