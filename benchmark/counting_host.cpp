@@ -14,20 +14,21 @@ char32_t glyph(const Screen& screen, int row, int column) {
 }
 
 // The glyph `shown` had at a cell after `scrolls` scrolls of rows 1 to 24.
-char32_t scrolled_glyph(const Screen& shown, std::uint64_t scrolls, int row, int column) {
-  if (row == Screen::rows || scrolls == 0 || scrolls >= static_cast<std::uint64_t>(Screen::scroll_rows)) {
-    return glyph(shown, row, column);
-  }
+char32_t scrolled_glyph(const Screen* shown, std::uint64_t scrolls, int row, int column) {
+  if (shown == nullptr) return U' ';
+  if (row == Screen::rows || scrolls == 0) return glyph(*shown, row, column);
+  if (scrolls >= static_cast<std::uint64_t>(Screen::scroll_rows)) return U' ';
   int from = row + static_cast<int>(scrolls);
-  return from <= Screen::scroll_rows ? glyph(shown, from, column) : U' ';
+  return from <= Screen::scroll_rows ? glyph(*shown, from, column) : U' ';
 }
 
 // The lower bound over rows [first_row, last_row].
-std::size_t lower_bound(const Screen& shown, std::uint64_t scrolls, const Screen& next, int first_row, int last_row) {
+std::size_t new_glyph_bytes(const Screen* shown, std::uint64_t scrolls, const Screen& next, int first_row, int last_row) {
   std::size_t bytes = 0;
   for (int row = first_row; row <= last_row; ++row) {
     for (int column = 1; column <= Screen::columns; ++column) {
-      if (scrolled_glyph(shown, scrolls, row, column) != glyph(next, row, column)) {
+      char32_t want = glyph(next, row, column);
+      if (want != U' ' && scrolled_glyph(shown, scrolls, row, column) != want) {
         bytes += console::cp437_to_utf8(next.cell(row, column).code).size();
       }
     }
@@ -35,36 +36,39 @@ std::size_t lower_bound(const Screen& shown, std::uint64_t scrolls, const Screen
   return bytes;
 }
 
-std::size_t visible_bytes(const Screen& screen, int first_row, int last_row) {
-  std::size_t bytes = 0;
+std::size_t changed_cells(const Screen& shown, std::uint64_t scrolls, const Screen& next, int first_row, int last_row) {
+  std::size_t count = 0;
   for (int row = first_row; row <= last_row; ++row) {
     for (int column = 1; column <= Screen::columns; ++column) {
-      if (glyph(screen, row, column) != U' ') bytes += console::cp437_to_utf8(screen.cell(row, column).code).size();
+      if (scrolled_glyph(&shown, scrolls, row, column) != glyph(next, row, column)) ++count;
     }
   }
-  return bytes;
+  return count;
 }
 
 }  // namespace
 
-CountingHost::CountingHost(bool start_warm) {
-  if (start_warm) warm_up_bytes_ = renderer_.frame(shown_).size();
-}
+CountingHost::CountingHost(int terminal_rows) : renderer_(terminal_rows) {}
 
 void CountingHost::present(const Screen& screen) {
   ScriptedHost::present(screen);
+  const Screen* shown = screens_.empty() ? nullptr : &screens_.back();
   FlushRecord record;
   record.bytes = renderer_.frame(screen).size();
-  record.scrolls = screen.scroll_count() - shown_.scroll_count();
-  record.lower_bound = lower_bound(shown_, record.scrolls, screen, 1, Screen::rows);
+  record.scrolls = shown == nullptr ? 0 : screen.scroll_count() - shown->scroll_count();
+  record.lower_bound = new_glyph_bytes(shown, record.scrolls, screen, 1, Screen::rows);
   if (record.scrolls > 0) {
     int first_new = Screen::scroll_rows - static_cast<int>(std::min<std::uint64_t>(record.scrolls, Screen::scroll_rows)) + 1;
-    record.new_row_bytes = visible_bytes(screen, first_new, Screen::scroll_rows);
-    record.only_new_rows_changed = lower_bound(shown_, record.scrolls, screen, 1, first_new - 1) == 0 &&
-                                   lower_bound(shown_, record.scrolls, screen, Screen::rows, Screen::rows) == 0;
+    record.new_row_bytes = new_glyph_bytes(nullptr, 0, screen, first_new, Screen::scroll_rows);
+    record.only_new_rows_changed = changed_cells(*shown, record.scrolls, screen, 1, first_new - 1) == 0 &&
+                                   changed_cells(*shown, record.scrolls, screen, Screen::rows, Screen::rows) == 0;
   }
   flushes_.push_back(record);
-  shown_ = screen;
+  screens_.push_back(screen);
+}
+
+std::size_t CountingHost::hand_back_bytes() {
+  return renderer_.finish(screens_.empty() ? Screen() : screens_.back()).size();
 }
 
 }  // namespace bench

@@ -22,20 +22,20 @@ namespace {
   dup2(slave, STDOUT_FILENO);
   dup2(slave, STDERR_FILENO);
   if (slave > STDERR_FILENO) close(slave);
-  setenv("TERM", "xterm", 1);
+  setenv("TERM", "xterm-256color", 1);
   execl(program, program, static_cast<char*>(nullptr));
   _exit(127);
 }
 
 }  // namespace
 
-PtyTerminal::PtyTerminal(const char* program) {
+PtyTerminal::PtyTerminal(const char* program, int rows) : screen_(rows, U'~') {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
   const char* slave_name = ptsname(master_);
   if (slave_name == nullptr) return;
   winsize size{};
-  size.ws_row = 25;
+  size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = 80;
   ioctl(master_, TIOCSWINSZ, &size);
   std::string name = slave_name;
@@ -103,7 +103,7 @@ bool PtyTerminal::wait_exit(std::chrono::milliseconds limit) {
 
 std::string row_text(const VtEmulator& screen, int row) {
   std::string text;
-  for (int column = 1; column <= VtEmulator::columns; ++column) {
+  for (int column = 1; column <= screen.columns(); ++column) {
     char32_t cp = screen.at(row, column);
     text += cp < 0x80 ? static_cast<char>(cp) : '?';
   }

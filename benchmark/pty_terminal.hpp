@@ -6,17 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "tests/unit/vt_emulator.hpp"
+#include "tests/support/vt_emulator.hpp"
 
 namespace bench {
 
-// A program running on the slave side of a pseudo-terminal of 25 x 80, and the
-// terminal that shows its output.
+// A program running on the slave side of a pseudo-terminal of 80 columns, and the
+// terminal that shows its output. The terminal starts full of glyphs the program
+// cannot know, as a terminal a shell has used does.
 class PtyTerminal {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit PtyTerminal(const char* program);
+  explicit PtyTerminal(const char* program, int rows = 26);
   ~PtyTerminal();
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
@@ -31,13 +32,15 @@ class PtyTerminal {
   bool wait_exit(std::chrono::milliseconds limit);
 
   const VtEmulator& screen() const { return screen_; }
+  // Every byte the program wrote so far.
+  std::size_t bytes_read() const { return screen_.bytes_fed(); }
 
  private:
   bool read_once(int timeout_ms);
 
   int master_ = -1;
   pid_t pid_ = -1;
-  VtEmulator screen_{25, U' '};
+  VtEmulator screen_;
 };
 
 // The text of a row of the emulated terminal, non-ASCII glyphs as '?'.

@@ -1,101 +1,108 @@
-// Bytes the renderer sends for fixed sessions, against the least any renderer could
-// send; then latencies of the real program on a pseudo-terminal.
-#include <algorithm>
+// Bytes the programs send for fixed sessions from a terminal they know nothing about,
+// in-process through the real renderer and through a real pseudo-terminal, against a
+// curses library's figures for the same screens and against the least possible; then
+// start and key-echo times on a pseudo-terminal against a minimal raw-mode program.
 #include <cstdio>
 #include <cstring>
 
 #include "benchmark/counting_host.hpp"
+#include "benchmark/pty_sessions.hpp"
 #include "benchmark/pty_timing.hpp"
 #include "benchmark/sessions.hpp"
 #include "console/session.hpp"
 
 namespace {
 
-constexpr double ratio_target = 1.3;
-constexpr std::size_t scroll_allowance = 30;
-
-struct Totals {
-  std::size_t bytes = 0;
-  std::size_t lower_bound = 0;
+struct InProcess {
+  std::size_t first = 0;
+  std::size_t later = 0;
+  std::size_t hand_back = 0;
+  std::size_t bound_first = 0;
+  std::size_t bound_later = 0;
   int writes = 0;
-  int flushes = 0;
   std::uint64_t scrolls = 0;
   std::size_t scroll_frame_bytes = 0;
-  int pure_scroll_frames = 0;  // the scroll and the new rows, nothing else
-  int pure_one_row_frames = 0;
-  int over_budget = 0;
-  long worst_excess = 0;  // bytes over the new rows' visible glyphs
-  int mixed_scroll_frames = 0;
+  long worst_scroll_excess = 0;  // a pure scroll frame's bytes over its new rows' glyphs
+  bool ends_with_break = false;
+  std::vector<console::Screen> screens;
 };
 
-Totals total(const bench::CountingHost& host) {
-  Totals t;
-  for (const bench::FlushRecord& f : host.flushes()) {
-    t.bytes += f.bytes;
-    t.lower_bound += f.lower_bound;
-    ++t.flushes;
-    if (f.bytes > 0) ++t.writes;
-    if (f.scrolls == 0) continue;
-    t.scrolls += f.scrolls;
-    t.scroll_frame_bytes += f.bytes;
-    if (!f.only_new_rows_changed) {
-      ++t.mixed_scroll_frames;
-      continue;
+InProcess run_in_process(const bench::Session& session) {
+  bench::CountingHost host(bench::terminal_rows);
+  host.type(session.keys);
+  console::run_session(host, session.program);
+  InProcess r;
+  for (std::size_t i = 0; i < host.flushes().size(); ++i) {
+    const bench::FlushRecord& f = host.flushes()[i];
+    (i == 0 ? r.first : r.later) += f.bytes;
+    (i == 0 ? r.bound_first : r.bound_later) += f.lower_bound;
+    if (f.bytes > 0) ++r.writes;
+    r.scrolls += f.scrolls;
+    if (f.scrolls > 0) r.scroll_frame_bytes += f.bytes;
+    if (f.scrolls > 0 && f.only_new_rows_changed) {
+      r.worst_scroll_excess = std::max(r.worst_scroll_excess, static_cast<long>(f.bytes) - static_cast<long>(f.new_row_bytes));
     }
-    ++t.pure_scroll_frames;
-    if (f.scrolls == 1) ++t.pure_one_row_frames;
-    long excess = static_cast<long>(f.bytes) - static_cast<long>(f.new_row_bytes);
-    if (t.pure_scroll_frames == 1 || excess > t.worst_excess) t.worst_excess = excess;
-    if (f.bytes > f.new_row_bytes + scroll_allowance) ++t.over_budget;
   }
-  return t;
+  r.hand_back = host.hand_back_bytes();
+  // The program waited once more than there were keys: on a terminal it still waits.
+  r.ends_with_break = static_cast<std::size_t>(host.waits()) > session.keys.size();
+  r.screens = host.screens();
+  return r;
 }
 
-double ratio(std::size_t bytes, std::size_t bound) { return bound == 0 ? 0.0 : static_cast<double>(bytes) / static_cast<double>(bound); }
+double ratio(std::size_t bytes, std::size_t of) { return of == 0 ? 0.0 : static_cast<double>(bytes) / static_cast<double>(of); }
 
-// Prints one session's figures; false when it misses a target.
-bool report(const bench::Session& session) {
-  bench::CountingHost host(true);
-  host.type(session.keys);
-  console::run_session(host, session.program);
-  Totals t = total(host);
-  double r = ratio(t.bytes, t.lower_bound);
-  std::printf("session %s\n", session.name.c_str());
-  std::printf("  bytes sent %zu, lower bound %zu, ratio %.3f%s\n", t.bytes, t.lower_bound, r,
-              session.ratio_target ? (r <= ratio_target ? "  (target <= 1.3: met)" : "  (target <= 1.3: MISSED)") : "");
-  std::printf("  write calls %d (flushes %d), blank terminal painted first in %zu bytes\n", t.writes, t.flushes,
-              host.warm_up_bytes());
-  if (t.scrolls > 0) {
-    std::printf("  scrolls %llu in frames of %zu bytes: %.1f bytes per scroll\n", static_cast<unsigned long long>(t.scrolls),
-                t.scroll_frame_bytes, static_cast<double>(t.scroll_frame_bytes) / static_cast<double>(t.scrolls));
-    std::printf("  pure scroll frames %d (%d of one row): worst %ld bytes over the new rows' glyphs, over +30: %d%s\n",
-                t.pure_scroll_frames, t.pure_one_row_frames, t.worst_excess, t.over_budget,
-                t.over_budget == 0 ? "  (target: met)" : "  (target: MISSED)");
-    std::printf("  scroll frames that changed other rows too: %d\n", t.mixed_scroll_frames);
-  } else {
-    std::printf("  no scrolls\n");
-  }
-  bool met = (!session.ratio_target || r <= ratio_target) && t.over_budget == 0;
-  return met;
-}
-
-// The same first session on a terminal the renderer knows nothing about: every cell painted.
-void report_cold_start(const bench::Session& session) {
-  bench::CountingHost host(false);
-  host.type(session.keys);
-  console::run_session(host, session.program);
-  const bench::FlushRecord& first = host.flushes().front();
-  std::printf("cold start, first frame over unknown terminal content: %zu bytes (changed glyphs from blank: %zu)\n",
-              first.bytes, first.lower_bound);
-}
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool in_process_only = argc > 1 && std::strcmp(argv[1], "--no-pty") == 0;
   bool met = true;
-  for (const bench::Session& session : bench::sessions()) met = report(session) && met;
-  report_cold_start(bench::sessions().front());
+  std::printf("Every session starts on an 80 x %d terminal full of unknown glyphs. Bytes: first frame / later frames;\n"
+              "the way out (scroll region back, cursor below the screen, cursor shown) is counted apart.\n\n",
+              bench::terminal_rows);
+  int number = 0;
+  for (const bench::Session& session : bench::sessions()) {
+    InProcess r = run_in_process(session);
+    std::size_t frames = r.first + r.later;
+    std::size_t bound = r.bound_first + r.bound_later;
+    std::size_t curses = session.curses_first + session.curses_later;
+    std::printf("%d. %s\n", ++number, session.name.c_str());
+    std::printf("   in-process  %5zu / %5zu  (way out %zu), %d writes\n", r.first, r.later, r.hand_back, r.writes);
+    if (!in_process_only) {
+      std::optional<bench::PtyBytes> pty = bench::run_on_pty(session, r.screens, r.ends_with_break);
+      if (!pty) {
+        std::printf("   pty         the run did not reach its screens\n");
+        met = false;
+      } else {
+        std::size_t pty_later = pty->rest >= r.hand_back ? pty->rest - r.hand_back : 0;
+        bool same = pty->first == r.first && pty_later == r.later;
+        std::printf("   pty         %5zu / %5zu  (way out included: %zu)%s%s\n", pty->first, pty_later, pty->rest,
+                    same ? ", the same bytes as in-process" : ", NOT the in-process count",
+                    pty->final_screen_exact ? "" : ", final screen NOT exact");
+        met = met && same && pty->final_screen_exact;
+        frames = pty->first + pty_later;
+      }
+    }
+    std::printf("   curses      %5zu / %5zu\n", session.curses_first, session.curses_later);
+    std::printf("   lower bound %5zu / %5zu\n", r.bound_first, r.bound_later);
+    bool total_met = static_cast<double>(frames) <= bench::total_target * static_cast<double>(curses);
+    std::printf("   total %zu = %.2f x curses's %zu (target <= %.1f: %s); %.2f x the lower bound %zu\n", frames,
+                ratio(frames, curses), curses, bench::total_target, verdict(total_met), ratio(frames, bound), bound);
+    met = met && total_met;
+    if (number == 1) {
+      bool first_met = r.first <= bench::menu_first_target;
+      std::printf("   menu's first frame %zu bytes = %.2f x its lower bound (target <= %zu: %s)\n", r.first,
+                  ratio(r.first, r.bound_first), bench::menu_first_target, verdict(first_met));
+      met = met && first_met;
+    }
+    if (r.scrolls > 0) {
+      std::printf("   %llu scrolls in frames of %zu bytes; a pure scroll frame at most %ld bytes over its new rows' glyphs\n",
+                  static_cast<unsigned long long>(r.scrolls), r.scroll_frame_bytes, r.worst_scroll_excess);
+    }
+    std::printf("\n");
+  }
   if (!in_process_only) met = bench::report_pty_timings() && met;
   std::printf("%s\n", met ? "all targets met" : "some target MISSED");
   return met ? 0 : 1;

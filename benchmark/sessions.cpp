@@ -33,10 +33,11 @@ std::string thirty_terms() {
 
 std::vector<Session> sessions() {
   return {
-      {"1 menu from a blank terminal", arith::run_arith, "x", true},
-      {"2 menu, gcd of two, key, menu", arith::run_arith, "21836311903\r1134903170\r x", true},
-      {"3 gcd/lcm of 40 numbers", arith::run_arith, forty_numbers(), false},
-      {"4 eisentest with 30 terms", eisentest::run_eisentest, thirty_terms(), false},
+      {"arith menu", "arith", arith::run_arith, "x", 762, 0},
+      {"menu, tool 2 with 1836311903 and 1134903170, key, menu", "arith", arith::run_arith,
+       "21836311903\r1134903170\r x", 762, 1077},
+      {"tool 3 with 40 numbers", "arith", arith::run_arith, forty_numbers(), 762, 1347},
+      {"eisentest with 30 terms", "eisentest", eisentest::run_eisentest, thirty_terms(), 604, 3006},
   };
 }
 

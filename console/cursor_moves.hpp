@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "console/renderer.hpp"
+#include "console/terminal_picture.hpp"
 
 namespace console {
 

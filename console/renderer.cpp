@@ -10,266 +10,342 @@ namespace console {
 namespace {
 
 constexpr int columns = Screen::columns;
-constexpr int cell_count = Screen::rows * columns;
 constexpr std::int16_t blank = ' ';
+constexpr std::size_t erase_bytes = 3;  // EL and ED alike
+constexpr int short_stale_span = 3;     // stale glyphs over so few cells are overwritten with spaces
+constexpr std::size_t nearest_first_limit = 64;
 
-using Grid = std::array<TerminalPicture::Row, Screen::rows>;
+// The code a cell should show; code 0 is drawn as a blank, so it is one.
+std::int16_t wanted(const Screen& screen, int row, int column) {
+  std::uint8_t code = screen.cell(row, column).code;
+  return code == 0 ? blank : code;
+}
 
-// The picture while a frame is being built, and the bytes so far.
-struct Paint {
-  TerminalPicture picture;
-  std::string out;
-  bool erased_below = false;  // the rows past 25 were cleared by this frame
-};
+std::size_t glyph_bytes(std::int16_t code) { return cp437_to_utf8(static_cast<std::uint8_t>(code)).size(); }
 
-Grid target_of(const Screen& screen) {
-  Grid grid{};
-  for (int row = 1; row <= Screen::rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
-      std::uint8_t code = screen.cell(row, column).code;
-      grid[row - 1][column - 1] = code == 0 ? blank : code;  // both are drawn as a blank
+std::int16_t& shown(TerminalPicture& picture, int row, int column) { return picture.cells[row - 1][column - 1]; }
+std::int16_t shown(const TerminalPicture& picture, int row, int column) { return picture.cells[row - 1][column - 1]; }
+
+void forget(TerminalPicture& picture) {
+  for (auto& row : picture.cells) row.fill(TerminalPicture::unknown);
+  picture.cursor_known = false;
+  picture.wrap_pending = false;
+}
+
+void cursor_home(TerminalPicture& picture) {
+  picture.cursor_row = 1;
+  picture.cursor_column = 1;
+  picture.cursor_known = true;
+  picture.wrap_pending = false;
+}
+
+void blank_cells(TerminalPicture& picture, int row, int first_column) {
+  std::fill(picture.cells[row - 1].begin() + (first_column - 1), picture.cells[row - 1].end(), blank);
+}
+
+// An erase that must reach (row, column) may start earlier in the row, over cells that are
+// blank and stay blank, where that is cheaper to reach; not when a glyph goes at the cell
+// itself, since the cursor is then there anyway.
+void erase_at(TerminalPicture& picture, const Screen& screen, std::string& out, int row, int column,
+              std::string_view erase) {
+  int start = column;
+  if (wanted(screen, row, column) == blank) {
+    std::size_t cost = cheapest_move(picture, row, column).size();
+    for (int earlier = column - 1; earlier >= 1 && cost > 0; --earlier) {
+      if (shown(picture, row, earlier) != blank || wanted(screen, row, earlier) != blank) break;
+      std::size_t earlier_cost = cheapest_move(picture, row, earlier).size();
+      if (earlier_cost < cost) {
+        start = earlier;
+        cost = earlier_cost;
+      }
     }
   }
-  return grid;
+  move_cursor(picture, out, row, start);
+  out += erase;
+  blank_cells(picture, row, start);
 }
 
-std::int16_t& cell(TerminalPicture& picture, int index) { return picture.cells[index / columns][index % columns]; }
-std::int16_t cell(const Grid& grid, int index) { return grid[index / columns][index % columns]; }
-
-// An erase may only hit cells that change anyway or end blank, so nothing right
-// on the terminal blinks.
-bool erasable(std::int16_t shown, std::int16_t wanted) {
-  return wanted == blank || (shown != TerminalPicture::unknown && shown != wanted);
-}
-
-void write_glyph(Paint& paint, int row, int column, std::int16_t code) {
-  TerminalPicture& picture = paint.picture;
-  move_cursor(picture, paint.out, row, column);
-  paint.out += cp437_to_utf8(static_cast<std::uint8_t>(code));
-  picture.cells[row - 1][column - 1] = code;
-  if (column == columns) {
-    picture.wrap_pending = true;
-  } else {
-    picture.cursor_column = column + 1;
+// Step 2: non-blank cells of rows 1 to 24 that would differ, the picture scrolled `by`.
+int differing_glyphs(const TerminalPicture& picture, const Screen& screen, int by) {
+  int count = 0;
+  for (int row = 1; row <= Screen::scroll_rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      std::int16_t want = wanted(screen, row, column);
+      std::int16_t was = row + by <= Screen::scroll_rows ? shown(picture, row + by, column) : blank;
+      if (want != blank && want != was) ++count;
+    }
   }
+  return count;
 }
 
-void write_differences(Paint& paint, const Grid& target, int row, int first, int last) {
-  for (int column = first; column <= last; ++column) {
-    std::int16_t wanted = target[row - 1][column - 1];
-    if (paint.picture.cells[row - 1][column - 1] != wanted) write_glyph(paint, row, column, wanted);
+struct Cell {
+  int row = 0;
+  int column = 0;
+};
+
+// The first and last cell at or after `from` (in screen order, up to row `rows`) that
+// show something other than a blank; row 0 when there is none.
+std::pair<Cell, Cell> stale_span(const TerminalPicture& picture, Cell from, int rows) {
+  std::pair<Cell, Cell> span;
+  for (int row = from.row; row <= rows; ++row) {
+    for (int column = row == from.row ? from.column : 1; column <= columns; ++column) {
+      if (shown(picture, row, column) == blank) continue;
+      if (span.first.row == 0) span.first = Cell{row, column};
+      span.second = Cell{row, column};
+    }
   }
+  return span;
 }
 
-// The first differing cell at or after `from` (linear index), or -1.
-int first_difference(const TerminalPicture& picture, const Grid& target, int from, int end) {
-  for (int index = from; index < end; ++index) {
-    if (picture.cells[index / columns][index % columns] != cell(target, index)) return index;
+bool short_span(const std::pair<Cell, Cell>& span) {
+  return span.first.row == span.second.row && span.second.column - span.first.column < short_stale_span;
+}
+
+// Step 3 for one row, up to `end` (its last column before the blank end): where to
+// erase (column 0: nowhere) and the bytes of glyphs and erases it then costs.
+struct RowPlan {
+  int erase_column = 0;
+  std::size_t bytes = 0;
+};
+
+RowPlan plan_row(const TerminalPicture& picture, const Screen& screen, int row, int end) {
+  int first = 1;
+  while (first <= end && shown(picture, row, first) == wanted(screen, row, first)) ++first;
+  if (first > end) return {};
+  int tail = end;  // the last non-blank column
+  while (tail >= first && wanted(screen, row, tail) == blank) --tail;
+  std::size_t overwrite = 0;
+  std::size_t rewrite = erase_bytes;
+  for (int column = first; column <= tail; ++column) {
+    std::int16_t want = wanted(screen, row, column);
+    if (shown(picture, row, column) != want) overwrite += glyph_bytes(want);
+    if (want != blank) rewrite += glyph_bytes(want);
   }
-  return -1;
-}
-
-// Where an erase to the end of [begin, end) may start: at the first difference past the
-// cells that must survive, or past the last non-blank wanted cell. At most two places.
-std::array<int, 2> erase_points(const TerminalPicture& picture, const Grid& target, int begin, int end) {
-  int tail = end;
-  while (tail > begin && cell(target, tail - 1) == blank) --tail;
-  int may_erase = tail;
-  while (may_erase > begin &&
-         erasable(picture.cells[(may_erase - 1) / columns][(may_erase - 1) % columns], cell(target, may_erase - 1))) {
-    --may_erase;
+  std::pair<Cell, Cell> stale = stale_span(picture, Cell{row, tail + 1}, row);
+  bool erase_tail = stale.first.row != 0 && !short_span(stale);
+  if (stale.first.row != 0) {
+    overwrite += erase_tail ? erase_bytes : static_cast<std::size_t>(stale.second.column - stale.first.column + 1);
   }
-  int early = first_difference(picture, target, may_erase, end);
-  int late = first_difference(picture, target, tail, end);
-  return {early, late == early ? -1 : late};
+  if (rewrite < overwrite) return {first, rewrite};
+  return {erase_tail ? stale.first.column : 0, overwrite};
 }
 
-Paint fork(const Paint& paint) { return Paint{paint.picture, {}, paint.erased_below}; }
-
-void keep_shorter(Paint& best, Paint&& candidate) {
-  if (candidate.out.size() < best.out.size()) best = std::move(candidate);
-}
-
-void adopt(Paint& paint, Paint&& candidate) {
-  paint.out += candidate.out;
-  paint.picture = candidate.picture;
-  paint.erased_below = candidate.erased_below;
-}
-
-void erase_line(Paint& paint, int row, int column) {
-  move_cursor(paint.picture, paint.out, row, column);
-  paint.out += "\x1b[K";
-  std::fill(paint.picture.cells[row - 1].begin() + (column - 1), paint.picture.cells[row - 1].end(), blank);
-}
-
-void erase_below(Paint& paint, int index) {
-  move_cursor(paint.picture, paint.out, index / columns + 1, index % columns + 1);
-  paint.out += "\x1b[J";
-  for (int i = index; i < cell_count; ++i) cell(paint.picture, i) = blank;
-  paint.erased_below = true;
-}
-
-// One row from `first` on: glyph by glyph, or with an erase to its end where shorter.
-void paint_row(Paint& paint, const Grid& target, int row, int first) {
-  int begin = (row - 1) * columns + (first - 1);
-  int end = row * columns;
-  if (first_difference(paint.picture, target, begin, end) < 0) return;
-  Paint best = fork(paint);
-  write_differences(best, target, row, first, columns);
-  for (int point : erase_points(paint.picture, target, begin, end)) {
-    if (point < 0) continue;
-    int at = point % columns + 1;
-    Paint candidate = fork(paint);
-    write_differences(candidate, target, row, first, at - 1);
-    erase_line(candidate, row, at);
-    write_differences(candidate, target, row, at, columns);
-    keep_shorter(best, std::move(candidate));
+// The first cell whose shown glyph differs from the wanted one; row 0 when none.
+Cell first_difference(const TerminalPicture& picture, const Screen& screen, int rows) {
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      if (shown(picture, row, column) != wanted(screen, row, column)) return Cell{row, column};
+    }
   }
-  adopt(paint, std::move(best));
+  return {};
 }
 
-void paint_rows(Paint& paint, const Grid& target, int first_row, int last_row) {
-  for (int row = first_row; row <= last_row; ++row) paint_row(paint, target, row, 1);
-}
-
-// Ends the frame: rows past 25 cleared when asked, cursor at the screen cursor.
-void finish_paint(Paint& paint, const Screen& screen, bool clear_below) {
-  if (clear_below && !paint.erased_below) {
-    paint.out += absolute_move(Screen::rows + 1, 1) + "\x1b[J";
-    paint.picture.cursor_row = Screen::rows + 1;
-    paint.picture.cursor_column = 1;
-    paint.picture.cursor_known = true;
-    paint.picture.wrap_pending = false;
-    paint.erased_below = true;
+std::size_t glyph_bytes_from(const Screen& screen, Cell from, int rows) {
+  std::size_t bytes = 0;
+  for (int row = from.row; row <= rows; ++row) {
+    for (int column = row == from.row ? from.column : 1; column <= columns; ++column) {
+      std::int16_t want = wanted(screen, row, column);
+      if (want != blank) bytes += glyph_bytes(want);
+    }
   }
-  move_cursor(paint.picture, paint.out, screen.cursor_row(), screen.cursor_column());
+  return bytes;
+}
+
+void erase_below_from(TerminalPicture& picture, const Screen& screen, std::string& out, Cell from, int rows) {
+  erase_at(picture, screen, out, from.row, from.column, sequence::erase_below);
+  for (int row = from.row + 1; row <= rows; ++row) blank_cells(picture, row, 1);
+}
+
+void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out, int rows) {
+  Cell first = first_difference(picture, screen, rows);
+  if (first.row == 0) return;
+  Cell last;  // the last non-blank cell wanted
+  for (int row = rows; row >= 1 && last.row == 0; --row) {
+    for (int column = columns; column >= 1; --column) {
+      if (wanted(screen, row, column) != blank) {
+        last = Cell{row, column};
+        break;
+      }
+    }
+  }
+  std::vector<RowPlan> plans(static_cast<std::size_t>(rows + 1));
+  std::size_t row_bytes = 0;
+  for (int row = first.row; row <= last.row; ++row) {
+    plans[row] = plan_row(picture, screen, row, row < last.row ? columns : last.column);
+    row_bytes += plans[row].bytes;
+  }
+  Cell blank_end = last.row == 0 ? Cell{1, 1} : last.column == columns ? Cell{last.row + 1, 1} : Cell{last.row, last.column + 1};
+  std::pair<Cell, Cell> stale;
+  if (blank_end.row <= rows) stale = stale_span(picture, blank_end, rows);
+  bool erase_end = stale.first.row != 0 && !short_span(stale);
+  if (stale.first.row != 0) {
+    row_bytes += erase_end ? erase_bytes : static_cast<std::size_t>(stale.second.column - stale.first.column + 1);
+  }
+  if (row_bytes > erase_bytes && erase_bytes + glyph_bytes_from(screen, first, rows) < row_bytes) {
+    erase_below_from(picture, screen, out, first, rows);
+    return;
+  }
+  for (int row = first.row; row <= last.row; ++row) {
+    if (plans[row].erase_column == 0) continue;
+    erase_at(picture, screen, out, row, plans[row].erase_column, sequence::erase_right);
+  }
+  if (erase_end) erase_below_from(picture, screen, out, stale.first, rows);
 }
 
 struct Run {
   int row;
   int first;
   int last;
+  int source;  // the screen row whose glyphs go there
 };
 
-// A gap of so few bytes is crossed by rewriting it, so it does not split a run.
-constexpr std::size_t short_gap_bytes = 4;
-
-std::size_t gap_bytes(const TerminalPicture::Row& shown, int first, int last) {
+// Whether rewriting the shown glyphs of [first, last] is shorter than a CSI n C across.
+bool rewrite_is_shorter(const TerminalPicture& picture, int row, int first, int last) {
+  int count = last - first + 1;
+  std::size_t move = count == 1 ? 3 : 3 + std::to_string(count).size();
   std::size_t bytes = 0;
-  for (int column = first; column <= last && bytes <= short_gap_bytes; ++column) {
-    std::int16_t code = shown[column - 1];
-    bytes += code == TerminalPicture::unknown ? short_gap_bytes + 1 : cp437_to_utf8(static_cast<std::uint8_t>(code)).size();
+  for (int column = first; column <= last; ++column) {
+    std::int16_t code = shown(picture, row, column);
+    if (code == TerminalPicture::unknown) return false;
+    bytes += glyph_bytes(code);
+    if (bytes >= move) return false;
   }
-  return bytes;
+  return true;
 }
 
-// Stretches of differing cells, in screen order.
-std::vector<Run> difference_runs(const TerminalPicture& picture, const Grid& target) {
+// The runs of rows [first_row, last_row], each row drawn from screen row + `offset`.
+std::vector<Run> difference_runs(const TerminalPicture& picture, const Screen& screen, int first_row, int last_row,
+                                 int offset = 0) {
   std::vector<Run> runs;
-  for (int row = 1; row <= Screen::rows; ++row) {
-    const TerminalPicture::Row& shown = picture.cells[row - 1];
+  for (int row = first_row; row <= last_row; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      if (shown[column - 1] == target[row - 1][column - 1]) continue;
-      if (!runs.empty() && runs.back().row == row &&
-          gap_bytes(shown, runs.back().last + 1, column - 1) <= short_gap_bytes) {
+      if (shown(picture, row, column) == wanted(screen, row + offset, column)) continue;
+      if (!runs.empty() && runs.back().row == row && rewrite_is_shorter(picture, row, runs.back().last + 1, column - 1)) {
         runs.back().last = column;
       } else {
-        runs.push_back(Run{row, column, column});
+        runs.push_back(Run{row, column, column, row + offset});
       }
     }
   }
   return runs;
 }
 
-// Beyond this many runs the search for the nearest one costs more than it saves.
-constexpr std::size_t nearest_first_limit = 64;
+void draw_run(TerminalPicture& picture, const Screen& screen, std::string& out, const Run& run) {
+  move_cursor(picture, out, run.row, run.first);
+  for (int column = run.first; column <= run.last; ++column) {
+    std::int16_t code = wanted(screen, run.source, column);
+    out += cp437_to_utf8(static_cast<std::uint8_t>(code));
+    shown(picture, run.row, column) = code;
+  }
+  if (run.last == columns) {
+    picture.wrap_pending = true;
+  } else {
+    picture.cursor_column = run.last + 1;
+  }
+}
 
-// Always the run the cursor reaches most cheaply next: a frame drawn down its left
-// and right edges costs a line feed and a backspace per side instead of a trip across.
-bool paint_nearest_first(Paint& paint, const Grid& target) {
-  std::vector<Run> runs = difference_runs(paint.picture, target);
-  if (runs.size() > nearest_first_limit) return false;
+void draw_in_order(TerminalPicture& picture, const Screen& screen, std::string& out, const std::vector<Run>& runs) {
+  for (const Run& run : runs) draw_run(picture, screen, out, run);
+}
+
+// A downward sweep: the nearest run (fewest bytes to reach, ties: the earlier) among those
+// at or below the cursor's row; when none is left there, the topmost run.
+void draw_nearest_first(TerminalPicture& picture, const Screen& screen, std::string& out, std::vector<Run> runs) {
   while (!runs.empty()) {
-    auto nearest = runs.begin();
-    std::size_t nearest_cost = cheapest_move(paint.picture, nearest->row, nearest->first).size();
-    for (auto run = runs.begin() + 1; run != runs.end() && nearest_cost > 0; ++run) {
-      std::size_t cost = cheapest_move(paint.picture, run->row, run->first).size();
-      if (cost < nearest_cost) {
+    auto nearest = runs.end();
+    std::size_t nearest_cost = 0;
+    for (auto run = runs.begin(); run != runs.end(); ++run) {
+      if (run->row < picture.cursor_row) continue;
+      std::size_t cost = cheapest_move(picture, run->row, run->first).size();
+      if (nearest == runs.end() || cost < nearest_cost) {
         nearest = run;
         nearest_cost = cost;
       }
+      if (nearest_cost == 0) break;
     }
-    write_differences(paint, target, nearest->row, nearest->first, nearest->last);
+    if (nearest == runs.end()) nearest = runs.begin();
+    draw_run(picture, screen, out, *nearest);
     runs.erase(nearest);
   }
-  return true;
 }
 
-// Every difference row by row, or nearest run first, each with or without one erase
-// to the end of the screen; the shortest wins.
-void paint_screen(Paint& paint, const Grid& target, const Screen& screen, bool clear_below) {
-  Paint best = fork(paint);
-  paint_rows(best, target, 1, Screen::rows);
-  finish_paint(best, screen, clear_below);
-  Paint nearest = fork(paint);
-  if (paint_nearest_first(nearest, target)) {
-    finish_paint(nearest, screen, clear_below);
-    keep_shorter(best, std::move(nearest));
-  }
-  for (int point : erase_points(paint.picture, target, 0, cell_count)) {
-    if (point < 0) continue;
-    int row = point / columns + 1;
-    int column = point % columns + 1;
-    Paint candidate = fork(paint);
-    paint_rows(candidate, target, 1, row - 1);
-    write_differences(candidate, target, row, 1, column - 1);
-    erase_below(candidate, point);
-    paint_row(candidate, target, row, column);
-    paint_rows(candidate, target, row + 1, Screen::rows);
-    finish_paint(candidate, screen, clear_below);
-    keep_shorter(best, std::move(candidate));
-    Paint erased_first = fork(paint);
-    erase_below(erased_first, point);
-    if (paint_nearest_first(erased_first, target)) {
-      finish_paint(erased_first, screen, clear_below);
-      keep_shorter(best, std::move(erased_first));
-    }
-  }
-  adopt(paint, std::move(best));
+void draw_runs(TerminalPicture& picture, const Screen& screen, std::string& out, std::vector<Run> runs) {
+  if (runs.size() > nearest_first_limit) return draw_in_order(picture, screen, out, runs);
+  draw_nearest_first(picture, screen, out, std::move(runs));
 }
 
-// The terminal scrolls its region of rows 1 to 24 with line feeds on row 24.
-void scroll_terminal(Paint& paint, int count) {
-  TerminalPicture& picture = paint.picture;
+// Steps 4 and 5: the sweep and screen order, each up to the cursor; the shorter is kept
+// (ties: screen order). `spare` holds the sweep's picture meanwhile.
+void draw_step(TerminalPicture& picture, TerminalPicture& spare, const Screen& screen, std::string& out, int rows,
+               Cell cursor) {
+  Cell first = first_difference(picture, screen, rows);
+  std::vector<Run> runs;
+  if (first.row != 0) runs = difference_runs(picture, screen, first.row, rows);
+  bool sweep = runs.size() > 1 && runs.size() <= nearest_first_limit;  // one run: both orders agree
+  std::string nearest;
+  if (sweep) {
+    spare = picture;
+    draw_nearest_first(spare, screen, nearest, runs);
+    move_cursor(spare, nearest, cursor.row, cursor.column);
+  }
+  std::string in_order;
+  draw_in_order(picture, screen, in_order, runs);
+  move_cursor(picture, in_order, cursor.row, cursor.column);
+  if (sweep && nearest.size() < in_order.size()) {
+    picture = spare;
+    out += nearest;
+  } else {
+    out += in_order;
+  }
+}
+
+// Line feeds on row 24, inside the scroll region, move rows 1 to 24 up; each new row is
+// drawn as it comes in at row 24, so the cursor never travels back up to it.
+void scroll_terminal(TerminalPicture& picture, const Screen& screen, std::string& out, int count) {
   int column = picture.cursor_known && !picture.wrap_pending ? picture.cursor_column : 1;
   if (cheapest_move(picture, Screen::scroll_rows, 1).size() < cheapest_move(picture, Screen::scroll_rows, column).size()) {
     column = 1;
   }
-  move_cursor(picture, paint.out, Screen::scroll_rows, column);
-  paint.out.append(static_cast<std::size_t>(count), '\n');
+  move_cursor(picture, out, Screen::scroll_rows, column);
   auto region_end = picture.cells.begin() + Screen::scroll_rows;
-  std::move(picture.cells.begin() + count, region_end, picture.cells.begin());
-  for (auto row = region_end - count; row != region_end; ++row) row->fill(blank);
+  for (int fed = 1; fed <= count; ++fed) {
+    if (picture.wrap_pending) move_cursor(picture, out, Screen::scroll_rows, 1);
+    out += '\n';
+    std::move(picture.cells.begin() + 1, region_end, picture.cells.begin());
+    (region_end - 1)->fill(blank);
+    int offset = fed - count;  // row 24 now holds what ends on row 24 + offset
+    draw_runs(picture, screen, out, difference_runs(picture, screen, Screen::scroll_rows, Screen::scroll_rows, offset));
+  }
 }
 
-TerminalPicture unknown_picture() {
-  TerminalPicture picture;
-  for (auto& row : picture.cells) row.fill(TerminalPicture::unknown);
-  return picture;
+bool row_blank(const Screen& screen, int row) {
+  for (int column = 1; column <= columns; ++column) {
+    if (wanted(screen, row, column) != blank) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-// On a wider terminal old text right of column 80 would survive the grid's paint.
-std::string Renderer::erase_right_of_grid() const {
-  std::string out;
-  if (terminal_columns_ <= Screen::columns) return out;
-  for (int row = 1; row <= Screen::rows; ++row) out += absolute_move(row, Screen::columns + 1) + "\x1b[K";
-  return out;
+Renderer::Renderer(int terminal_rows, int terminal_columns, std::string program_name)
+    : terminal_rows_(terminal_rows),
+      terminal_columns_(terminal_columns),
+      program_name_(std::move(program_name)),
+      picture_(std::make_unique<TerminalPicture>()),
+      spare_(std::make_unique<TerminalPicture>()) {
+  forget(*picture_);
 }
 
-Renderer::Renderer(int terminal_rows, int terminal_columns)
-    : terminal_rows_(terminal_rows), terminal_columns_(terminal_columns) {}
+Renderer::Renderer(Renderer&&) noexcept = default;
+Renderer& Renderer::operator=(Renderer&&) noexcept = default;
+Renderer::~Renderer() = default;
+
+int Renderer::shown_rows(const Screen& screen, int terminal_rows, int terminal_columns) {
+  if (terminal_columns < Screen::columns) return 0;
+  if (terminal_rows >= Screen::rows) return Screen::rows;
+  if (terminal_rows == Screen::scroll_rows && row_blank(screen, Screen::rows)) return Screen::scroll_rows;
+  return 0;
+}
 
 void Renderer::resize(int terminal_rows, int terminal_columns) {
   terminal_rows_ = terminal_rows;
@@ -277,45 +353,76 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
   invalidate();
 }
 
-void Renderer::invalidate() { painted_ = false; }
+void Renderer::invalidate() {
+  painted_ = false;
+  notice_.clear();
+  forget(*picture_);
+}
+
+// Only the notice, on a cleared terminal; the grid waits until the terminal is large enough.
+std::string Renderer::notice_frame(const Screen& screen) {
+  int rows_needed = row_blank(screen, Screen::rows) ? Screen::scroll_rows : Screen::rows;
+  std::string text = program_name_.empty() ? "" : program_name_ + " ";
+  text += "needs 80 x " + std::to_string(rows_needed) + "; this terminal is " + std::to_string(terminal_columns_) +
+          " x " + std::to_string(terminal_rows_);
+  text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(terminal_columns_, 1))));
+  if (text == notice_) return {};
+  invalidate();
+  notice_ = text;
+  std::string out;
+  out += sequence::whole_screen_scrolls;
+  out += sequence::erase_below;
+  return out + text;
+}
 
 std::string Renderer::frame(const Screen& screen) {
-  Paint paint{picture_, {}, false};
-  Grid target = target_of(screen);
-  bool clear_below = false;
+  int rows = shown_rows(screen, terminal_rows_, terminal_columns_);
+  if (rows == 0) return notice_frame(screen);
+  TerminalPicture& picture = *picture_;
+  std::string out;
   if (!painted_) {
-    // Default colours, and the scroll region, which also homes the cursor.
-    paint.out = "\x1b[0m" + erase_right_of_grid() + "\x1b[1;24r";
-    paint.picture = unknown_picture();
-    paint.picture.cursor_known = true;
-    clear_below = terminal_rows_ > Screen::rows;
+    out += sequence::whole_screen_scrolls;
+    out += sequence::erase_below;
+    notice_.clear();
+    forget(picture);
+    for (int row = 1; row <= rows; ++row) blank_cells(picture, row, 1);
+    cursor_home(picture);
+    painted_ = true;
+    region_set_ = false;
+    scrolls_seen_ = screen.scroll_count();
   }
   std::uint64_t scrolls = screen.scroll_count() - scrolls_seen_;
-  bool may_scroll = painted_ && scrolls > 0 && scrolls < static_cast<std::uint64_t>(Screen::scroll_rows);
-  // A scroll followed by a clear is cheaper without the scroll.
-  Paint scrolled = fork(paint);
-  if (may_scroll) {
-    scroll_terminal(scrolled, static_cast<int>(scrolls));
-    paint_screen(scrolled, target, screen, clear_below);
-  }
-  paint_screen(paint, target, screen, clear_below);
-  if (may_scroll && scrolled.out.size() <= paint.out.size()) paint = std::move(scrolled);
-  picture_ = paint.picture;
-  painted_ = true;
   scrolls_seen_ = screen.scroll_count();
-  return std::move(paint.out);
+  if (scrolls > 0 && scrolls < static_cast<std::uint64_t>(Screen::scroll_rows)) {
+    int count = static_cast<int>(scrolls);
+    if (differing_glyphs(picture, screen, count) < differing_glyphs(picture, screen, 0)) {
+      if (!region_set_ && terminal_rows_ > Screen::scroll_rows) {
+        out += sequence::rows_1_to_24_scroll;
+        cursor_home(picture);
+        region_set_ = true;
+      }
+      scroll_terminal(picture, screen, out, count);
+    }
+  }
+  erase_step(picture, screen, out, rows);
+  draw_step(picture, *spare_, screen, out, rows, Cell{std::min(screen.cursor_row(), rows), screen.cursor_column()});
+  return out;
 }
 
 std::string Renderer::finish(const Screen& screen) {
   std::string out = frame(screen);
-  out += "\x1b[r";  // homes the cursor
-  int row = screen.cursor_row();
-  if (row < terminal_rows_) {
-    out += "\x1b[" + std::to_string(row + 1) + ";1H";
-  } else {
-    out += "\x1b[" + std::to_string(row) + ";1H\r\n";
+  int rows = shown_rows(screen, terminal_rows_, terminal_columns_);
+  int last_row = rows == 0 ? 1 : 0;  // the notice's row
+  for (int row = rows; row >= 1 && last_row == 0; --row) {
+    if (!row_blank(screen, row)) last_row = row;
   }
-  out += "\x1b[?25h";
+  if (region_set_) out += sequence::whole_screen_scrolls;
+  if (last_row < terminal_rows_) {
+    out += absolute_move(last_row + 1, 1);
+  } else {
+    out += absolute_move(terminal_rows_, 1) + '\n';
+  }
+  out += sequence::show_cursor;
   invalidate();
   return out;
 }

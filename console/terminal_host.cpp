@@ -184,7 +184,8 @@ std::optional<TerminalSize> terminal_size() {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-TerminalHost::TerminalHost(TerminalSize size) : renderer_(size.rows, size.columns) {
+TerminalHost::TerminalHost(TerminalSize size, std::string program_name)
+    : renderer_(size.rows, size.columns, std::move(program_name)) {
   if (host_exists) throw std::logic_error("one terminal host per process");
   termios modes{};
   if (tcgetattr(input_fd, &modes) != 0) throw std::system_error(errno, std::generic_category(), "tcgetattr");

@@ -23,8 +23,9 @@ std::optional<TerminalSize> terminal_size();
 // destructor, finish(), and a crash signal.
 class TerminalHost : public Host {
  public:
-  // Standard input and output must be a terminal.
-  explicit TerminalHost(TerminalSize size);
+  // Standard input and output must be a terminal; the name goes into the notice shown
+  // while the terminal is too small.
+  explicit TerminalHost(TerminalSize size, std::string program_name = "");
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;

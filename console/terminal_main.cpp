@@ -24,10 +24,10 @@ std::optional<std::string> refusal(const std::string& program_name) {
                                           : "standard output is not a terminal";
     return program_name + ": needs a terminal on standard input and output; " + found;
   }
-  std::string need = program_name + ": needs a terminal of at least 80 columns and 25 rows; ";
+  std::string need = program_name + ": needs a terminal of at least 80 columns and 24 rows; ";
   std::optional<TerminalSize> size = terminal_size();
   if (!size) return need + "the size of this one cannot be read";
-  if (size->columns < Screen::columns || size->rows < Screen::rows) {
+  if (size->columns < Screen::columns || size->rows < Screen::scroll_rows) {
     return need + "this one has " + std::to_string(size->columns) + " columns and " + std::to_string(size->rows) +
            " rows";
   }
@@ -57,7 +57,7 @@ int terminal_main(const char* program_name, const std::function<void(Console&)>&
   {
     std::optional<TerminalHost> host;
     try {
-      host.emplace(terminal_size().value_or(TerminalSize{Screen::columns, Screen::rows}));
+      host.emplace(terminal_size().value_or(TerminalSize{Screen::columns, Screen::rows}), program_name);
     } catch (const std::exception& failure) {
       say(std::string(program_name) + ": cannot take over the terminal: " + failure.what());
       return 0;

@@ -73,6 +73,11 @@ void check_frame(const console::Screen& screen) {
     for (int column = 1; column <= console::Screen::columns; ++column)
       FUZZ_CHECK(screen.cell(row, column).attribute == console::Screen::normal_attribute,
                  "cell %d,%d has attribute %d", row, column, screen.cell(row, column).attribute);
+  // Row 25 stays blank, so a terminal of 24 rows shows everything.
+  for (int column = 1; column <= console::Screen::columns; ++column) {
+    std::uint8_t code = screen.cell(console::Screen::rows, column).code;
+    FUZZ_CHECK(code == ' ' || code == 0, "row 25, column %d shows code %d", column, code);
+  }
   FUZZ_CHECK(screen.cursor_row() >= 1 && screen.cursor_row() <= console::Screen::rows &&
                  screen.cursor_column() >= 1 && screen.cursor_column() <= console::Screen::columns,
              "cursor at %d,%d", screen.cursor_row(), screen.cursor_column());

@@ -94,7 +94,8 @@ TEST(ArithMenuE2E, MenuFillsTheTopLeft25RowsWithTheCursorOnRow17) {
 struct Ending {
   const char* name;
   std::function<void(TmuxSession&, int pid)> act;
-  int status;  // as the shell reports it
+  int status;          // as the shell reports it
+  int prompt_row = 20;  // below the frame; a crash knows only the cursor (row 17)
 };
 
 void press(TmuxSession& session, std::string_view key) { session.press({key}); }
@@ -111,7 +112,7 @@ std::vector<Ending> endings() {
       {"Ctrl-\\ raises SIGQUIT", key("C-\\"), 128 + SIGQUIT},
       {"SIGTERM from outside", send(SIGTERM), 128 + SIGTERM},
       {"SIGHUP from outside", send(SIGHUP), 128 + SIGHUP},
-      {"a crash signal", send(SIGSEGV), 128 + SIGSEGV},
+      {"a crash signal", send(SIGSEGV), 128 + SIGSEGV, 18},
   };
 }
 
@@ -133,12 +134,15 @@ TEST(ArithMenuE2E, EveryWayOutRestoresTheTerminalAndLeavesTheScreen) {
     std::vector<std::string> rows = session.rows();
     ASSERT_EQ(rows.size(), 26u);
     EXPECT_EQ(rows[25], "") << "nothing more, no sanitizer report either";
-    // The prompt starts on the row below the program's cursor (row 17); the rest stays.
+    // The prompt starts on its row, written over what was there; the rest stays.
     std::vector<std::string> expected = menu;
-    expected[17] = std::string(TmuxSession::prompt) + menu[17].substr(TmuxSession::prompt.size());
+    std::size_t prompt_index = static_cast<std::size_t>(ending.prompt_row - 1);
+    std::string& prompt_line = expected[prompt_index];
+    prompt_line = std::string(TmuxSession::prompt) + prompt_line.substr(std::min(prompt_line.size(), TmuxSession::prompt.size()));
+    prompt_line.erase(prompt_line.find_last_not_of(' ') + 1);
     EXPECT_EQ(first_rows(rows, 25), expected) << joined(rows);
     e2e::Cursor cursor = session.cursor();
-    EXPECT_EQ(cursor.row, 18);
+    EXPECT_EQ(cursor.row, ending.prompt_row);
     EXPECT_EQ(cursor.column, static_cast<int>(TmuxSession::prompt.size()) + 1);
     EXPECT_TRUE(cursor.visible);
   }
@@ -189,9 +193,9 @@ TEST(ArithMenuE2E, RefusesAnUnfitTerminalWithOneLineAndStatusZero) {
   const std::string needs_terminal = "arith: needs a terminal on standard input and output; ";
   Refusal refusals[] = {
       {"70x20 pane", pane(70, 20),
-       "arith: needs a terminal of at least 80 columns and 25 rows; this one has 70 columns and 20 rows"},
-      {"80x24 pane", pane(80, 24),
-       "arith: needs a terminal of at least 80 columns and 25 rows; this one has 80 columns and 24 rows"},
+       "arith: needs a terminal of at least 80 columns and 24 rows; this one has 70 columns and 20 rows"},
+      {"80x23 pane", pane(80, 23),
+       "arith: needs a terminal of at least 80 columns and 24 rows; this one has 80 columns and 23 rows"},
       {"stdin from /dev/null", redirected("</dev/null", ""),
        needs_terminal + "standard input is not a terminal"},
       {"stdout to a file", redirected("", ">/dev/null"),

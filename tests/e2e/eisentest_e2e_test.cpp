@@ -70,15 +70,15 @@ void enter_terms(TmuxSession& session, const Terms& terms) {
 }
 
 // The run ends by itself, without a key, with the verdict on the screen and the
-// shell's prompt on the row below the program's last cursor row.
-void expect_ends_showing(TmuxSession& session, Picture picture, int last_cursor_row) {
+// shell's prompt on the row below the verdict's last row.
+void expect_ends_showing(TmuxSession& session, Picture picture, int verdict_last_row) {
   std::optional<int> status = session.wait_exit();
   ASSERT_TRUE(status.has_value()) << "still running:\n" << joined(session.rows());
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(session.stty_after(), session.stty_before());
   ASSERT_TRUE(session.wait_for(TmuxSession::prompt));
   std::string prompt(TmuxSession::prompt);
-  picture.put(last_cursor_row + 1, 1, prompt.erase(prompt.find_last_not_of(' ') + 1));
+  picture.put(verdict_last_row + 1, 1, prompt.erase(prompt.find_last_not_of(' ') + 1));
   std::vector<std::string> rows = session.rows();
   EXPECT_EQ(first_25(rows), picture.rows()) << joined(rows);
 }
@@ -102,7 +102,7 @@ TEST(EisentestE2E, TitleThenDirectVerdictForSquarePlusTwoXPlusTwo) {
   enter_terms(session, {{"1", "2"}, {"2", "1"}, {"2", "0"}});
   Picture verdict = polynomial_screen("p(x) = ( 1 )x ^ 2  + ( 2 )x ^ 1  + ( 2 )");
   verdict.put(10, 10, "---------->  p(x) e' irredutivel sobre Q.").put(12, 23, with_prime + " 2");
-  expect_ends_showing(session, verdict, 16);
+  expect_ends_showing(session, verdict, 12);
 }
 
 TEST(EisentestE2E, ReversedVerdictForTwoSquarePlusTwoXPlusOne) {
@@ -113,7 +113,7 @@ TEST(EisentestE2E, ReversedVerdictForTwoSquarePlusTwoXPlusOne) {
   verdict.put(10, 10, "----------> p(x) e' irredutivel sobre Q.")
       .put(12, 22, "Podemos aplicar o Criterio de Eisenstein ao polinomio")
       .put(13, 22, "(x^ 2 )p(1/x) com o primo 2");
-  expect_ends_showing(session, verdict, 17);
+  expect_ends_showing(session, verdict, 13);
 }
 
 TEST(EisentestE2E, NoVerdictForSquarePlusOne) {
@@ -122,7 +122,7 @@ TEST(EisentestE2E, NoVerdictForSquarePlusOne) {
   enter_terms(session, {{"1", "2"}, {"1", "0"}});
   Picture verdict = polynomial_screen("p(x) = ( 1 )x ^ 2  + ( 1 )");
   verdict.put(10, 10, "---------->  O Criterio de Eisenstein nao se aplica neste caso");
-  expect_ends_showing(session, verdict, 14);
+  expect_ends_showing(session, verdict, 10);
 }
 
 bool wait_for_row(TmuxSession& session, int row, const std::string& text, std::chrono::milliseconds timeout = 5s) {
@@ -165,7 +165,7 @@ TEST(EisentestE2E, SixTermsScrollTheEntryAndWrapThePolynomial) {
   verdict.put(8, 1, ")x ^ 1  + (-2 )")
       .put(11, 10, "---------->  p(x) e' irredutivel sobre Q.")
       .put(13, 23, with_prime + " 2");
-  expect_ends_showing(session, verdict, 17);
+  expect_ends_showing(session, verdict, 13);
 }
 
 }  // namespace

@@ -186,8 +186,11 @@ TEST_P(ExitMatrix, RestoresTheTerminalAndLeavesTheScreen) {
   std::size_t prompt_row = 0;
   while (prompt_row < after.size() && after[prompt_row].rfind("PROMPT$", 0) != 0) ++prompt_row;
   ASSERT_LT(prompt_row, after.size()) << joined(after);
-  // The shell's prompt lands below everything the program wrote.
-  std::size_t last_program_row = static_cast<std::size_t>(cursor_before.row - 1);
+  // The shell's prompt lands on the row below the last one the program wrote on.
+  std::size_t last_program_row = 0;
+  for (std::size_t row = 0; row < before.size(); ++row) {
+    if (!before[row].empty()) last_program_row = row;
+  }
   std::vector<std::string> expected = before;
   if (way().screen == Screen::error_message) {
     ASSERT_GE(prompt_row, 1u);
@@ -202,7 +205,7 @@ TEST_P(ExitMatrix, RestoresTheTerminalAndLeavesTheScreen) {
     expected[message_row] = after[message_row];
     last_program_row = message_row;
   }
-  EXPECT_GT(prompt_row, last_program_row) << joined(after);
+  EXPECT_EQ(prompt_row, last_program_row + 1) << joined(after);
   expected[prompt_row] = with_prompt(expected[prompt_row]);
   EXPECT_EQ(joined(after), joined(expected));
   e2e::Cursor cursor = session.cursor();

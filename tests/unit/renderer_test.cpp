@@ -7,7 +7,7 @@
 #include "console/cp437.hpp"
 #include "console/renderer.hpp"
 #include "console/screen.hpp"
-#include "tests/unit/vt_emulator.hpp"
+#include "tests/support/vt_emulator.hpp"
 
 using console::Renderer;
 using console::Screen;
@@ -81,6 +81,26 @@ std::size_t changed_glyph_bytes(const Screen& before, const Screen& after) {
   return bytes;
 }
 
+// What the renderer believes the terminal shows must be what it shows.
+::testing::AssertionResult believes(const Renderer& renderer, const VtEmulator& terminal) {
+  const console::TerminalPicture& picture = renderer.picture();
+  for (int row = 1; row <= std::min(Screen::rows, terminal.rows()); ++row) {
+    for (int column = 1; column <= width; ++column) {
+      std::int16_t code = picture.cells[row - 1][column - 1];
+      if (code == console::TerminalPicture::unknown) continue;
+      if (console::cp437_to_unicode(static_cast<std::uint8_t>(code)) != terminal.at(row, column)) {
+        return ::testing::AssertionFailure() << "the picture is wrong at " << row << "," << column;
+      }
+    }
+  }
+  if (picture.cursor_known && !picture.wrap_pending &&
+      (picture.cursor_row != terminal.cursor_row() || picture.cursor_column != terminal.cursor_column())) {
+    return ::testing::AssertionFailure() << "the picture's cursor is wrong";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The renderer on a terminal full of glyphs it cannot know.
 struct Rig {
   explicit Rig(int rows = 25) : renderer(rows), terminal(rows) {}
   std::string flush() {
@@ -187,6 +207,7 @@ TEST(Renderer, RandomEditsStayExact) {
     if (pick(3) == 0) {
       rig.flush();
       ASSERT_TRUE(shows(rig.terminal, s)) << "step " << step;
+      ASSERT_TRUE(believes(rig.renderer, rig.terminal)) << "step " << step;
     }
   }
 }
@@ -196,39 +217,40 @@ TEST(Renderer, FirstFrameAfterInvalidateRepaintsEveryCell) {
   draw_menu(rig.screen);
   rig.flush();
   rig.terminal.fill(U'?');  // whatever the shell left while the program was away
-  rig.terminal.allow_new_reset();
   rig.renderer.invalidate();
   rig.flush();
   EXPECT_TRUE(shows(rig.terminal, rig.screen));
 }
 
-TEST(Renderer, RepaintNeverBlanksAGlyphThatStays) {
+// Erased first, the terminal is known blank: a blank is written only to cross a gap
+// of at most 3 cells, which is cheaper than a move.
+TEST(Renderer, FirstFrameErasesAndThenWritesNoBlankTheEraseCovers) {
   Rig rig;
   draw_menu(rig.screen);
-  print_at(rig.screen, 25, 1, "rodape");
-  rig.flush();
-  rig.terminal.clear_erase_marks();
-  rig.terminal.allow_new_reset();
-  rig.renderer.invalidate();
-  rig.flush();
+  std::string bytes = rig.flush();
   ASSERT_TRUE(shows(rig.terminal, rig.screen));
-  for (int row = 1; row <= Screen::rows; ++row) {
-    for (int column = 1; column <= width; ++column) {
-      if (rig.screen.cell(row, column).code != ' ') {
-        EXPECT_FALSE(rig.terminal.erased(row, column)) << row << "," << column;
-      }
-    }
-  }
+  EXPECT_EQ(bytes.rfind("\x1b[r\x1b[J", 0), 0u) << "whole-screen scrolling, homed, then erase below";
+  EXPECT_EQ(bytes.find("    "), std::string::npos) << "a run of blanks that a move would cross";
+  std::size_t bound = changed_glyph_bytes(Screen(), rig.screen);
+  EXPECT_LE(bytes.size(), 620u);
+  EXPECT_LE(static_cast<double>(bytes.size()), 1.35 * static_cast<double>(bound))
+      << bytes.size() << " bytes for " << bound << " bytes of glyphs";
 }
 
-TEST(Renderer, FirstFrameOnATallerTerminalErasesBelowRow25) {
-  for (bool blank_screen : {true, false}) {
-    Rig rig(30);
-    if (!blank_screen) print_at(rig.screen, 25, 1, "ultima");
-    rig.flush();
-    EXPECT_TRUE(shows(rig.terminal, rig.screen));
-    for (int row = 26; row <= 30; ++row) {
-      for (int column = 1; column <= width; ++column) ASSERT_EQ(rig.terminal.at(row, column), U' ') << row;
+TEST(Renderer, FirstFrameClearsEverythingBeyondTheGrid) {
+  console::Screen screen;
+  print_at(screen, 25, 1, "ultima");
+  for (auto [rows, columns] : {std::pair{30, 80}, std::pair{25, 100}}) {
+    Renderer renderer(rows, columns);
+    VtEmulator terminal(rows, U'#', columns);
+    terminal.feed(renderer.frame(screen));
+    EXPECT_TRUE(terminal.faults().empty());
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        if (row > 25 || column > 80) {
+          ASSERT_EQ(terminal.at(row, column), U' ') << row << "," << column;
+        }
+      }
     }
   }
 }
@@ -256,7 +278,8 @@ TEST(Renderer, NothingChangedSendsNothing) {
   EXPECT_EQ(rig.flush(), "");
 }
 
-TEST(Renderer, ScrollSendsOnlyTheNewRow) {
+// The terminal scrolls itself; only the new rows are written, nothing else is touched.
+TEST(Renderer, ScrollSendsOnlyTheNewRows) {
   Rig rig;
   Screen& s = rig.screen;
   for (int row = 1; row <= 24; ++row) {
@@ -265,61 +288,109 @@ TEST(Renderer, ScrollSendsOnlyTheNewRow) {
   print_at(s, 25, 1, "rodape");
   s.set_cursor(24, 70);
   rig.flush();
-  for (const std::string& text : {std::string("ok"), "x = " + repeat(60, 0xCD)}) {
-    s.new_line();
-    print(s, text);
+  for (int lines : {1, 1, 3}) {
+    std::size_t visible = 0;
+    for (int line = 0; line < lines; ++line) {
+      std::string text = line == 1 ? "" : "x = " + repeat(60, 0xCD);
+      s.new_line();
+      print(s, text);
+      for (char c : text) visible += console::cp437_to_utf8(static_cast<std::uint8_t>(c)).size();
+    }
+    rig.terminal.clear_marks();
     std::string bytes = rig.flush();
     ASSERT_TRUE(shows(rig.terminal, s));
-    std::size_t visible = 0;
-    for (char c : text) visible += console::cp437_to_utf8(static_cast<std::uint8_t>(c)).size();
-    EXPECT_LE(bytes.size(), visible + 30) << "a scroll repainted more than its new row";
+    EXPECT_LE(bytes.size(), visible + 16 * static_cast<std::size_t>(lines)) << "a scroll repainted more than its new rows";
+    for (int row = 1; row <= Screen::rows; ++row) {
+      if (row > 24 - lines && row <= 24) continue;
+      for (int column = 1; column <= width; ++column) {
+        ASSERT_FALSE(rig.terminal.written(row, column) || rig.terminal.erased(row, column)) << row << "," << column;
+      }
+    }
   }
 }
 
-TEST(Renderer, MenuFromBlankCostsLittleMoreThanItsGlyphs) {
-  Rig rig;
-  rig.flush();
-  Screen before = rig.screen;
-  draw_menu(rig.screen);
-  std::string bytes = rig.flush();
-  ASSERT_TRUE(shows(rig.terminal, rig.screen));
-  std::size_t bound = changed_glyph_bytes(before, rig.screen);
-  EXPECT_LE(static_cast<double>(bytes.size()), 1.3 * static_cast<double>(bound))
-      << bytes.size() << " bytes for " << bound << " bytes of changed glyphs";
+TEST(Renderer, TooSmallATerminalShowsOnlyTheNoticeUntilItGrows) {
+  Screen screen;
+  draw_menu(screen);
+  Renderer renderer(15, 50, "arith");
+  VtEmulator small(15, U'#', 50);
+  small.feed(renderer.frame(screen));
+  std::u32string notice = U"arith needs 80 x 24; this terminal is 50 x 15";
+  for (int row = 1; row <= 15; ++row) {
+    for (int column = 1; column <= 50; ++column) {
+      char32_t wanted = row == 1 && column <= static_cast<int>(notice.size()) ? notice[column - 1] : U' ';
+      ASSERT_EQ(small.at(row, column), wanted) << row << "," << column;
+    }
+  }
+  EXPECT_TRUE(small.faults().empty());
+  print_at(screen, 5, 1, "typed while too small");
+  EXPECT_EQ(renderer.frame(screen), "") << "the notice stays as it is";
+  renderer.resize(25, 80);
+  VtEmulator grown(25, U'#');
+  grown.feed(renderer.frame(screen));
+  EXPECT_TRUE(shows(grown, screen));
 }
 
-TEST(Renderer, FinishLeavesTheCursorBelowTheScreenCursor) {
+TEST(Renderer, TwentyFourRowsShowRows1To24WhileRow25IsBlank) {
+  Rig rig(24);
+  Screen& s = rig.screen;
+  draw_menu(s);
+  rig.flush();
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      ASSERT_EQ(rig.terminal.at(row, column), console::cp437_to_unicode(s.cell(row, column).code));
+    }
+  }
+  EXPECT_TRUE(rig.terminal.faults().empty());
+  s.set_cursor(24, 1);
+  for (int line = 0; line < 3; ++line) {
+    print(s, "linha " + std::to_string(line));
+    s.new_line();
+  }
+  rig.flush();
+  for (int column = 1; column <= width; ++column) {
+    ASSERT_EQ(rig.terminal.at(21, column), console::cp437_to_unicode(s.cell(21, column).code)) << column;
+  }
+  // A glyph on row 25 could not be seen: the terminal then counts as too small.
+  print_at(s, 25, 1, "rodape");
+  rig.terminal.feed(rig.renderer.frame(s));
+  std::string row1;
+  for (int column = 1; column <= 39; ++column) row1 += static_cast<char>(rig.terminal.at(1, column));
+  EXPECT_EQ(row1, "needs 80 x 25; this terminal is 80 x 24");
+}
+
+TEST(Renderer, FinishLeavesTheCursorBelowTheLastNonBlankRow) {
   struct Case {
     int terminal_rows;
-    int cursor_row;
+    int last_row;    // 0: a blank screen
+    int cursor_row;  // the screen cursor, which does not matter
     int wanted_row;
     bool scrolls;
   };
-  for (Case c : {Case{25, 10, 11, false}, Case{25, 24, 25, false}, Case{30, 25, 26, false}, Case{25, 25, 25, true}}) {
-    Rig rig(c.terminal_rows);
-    print_at(rig.screen, 1, 1, "topo");
-    print_at(rig.screen, c.cursor_row, 1, "abc");
-    rig.terminal.feed(rig.renderer.finish(rig.screen));
-    EXPECT_TRUE(rig.terminal.faults().empty());
-    EXPECT_EQ(rig.terminal.scroll_bottom(), c.terminal_rows);
-    EXPECT_EQ(rig.terminal.cursor_row(), c.wanted_row) << c.cursor_row;
-    EXPECT_EQ(rig.terminal.cursor_column(), 1);
-    EXPECT_TRUE(rig.terminal.cursor_visible());
-    // Scrolling the whole terminal, as a shell would, moves the screen's last line up.
-    EXPECT_EQ(rig.terminal.at(c.cursor_row - (c.scrolls ? 1 : 0), 1), U'a');
-    EXPECT_EQ(rig.terminal.at(c.scrolls ? 25 : c.wanted_row, 2), U' ');
+  for (Case c : {Case{25, 19, 17, 20, false}, Case{25, 10, 24, 11, false}, Case{25, 24, 3, 25, false},
+                 Case{30, 25, 25, 26, false}, Case{25, 25, 25, 25, true}, Case{24, 24, 24, 24, true},
+                 Case{25, 0, 5, 1, false}}) {
+    for (bool scroll_region_set : {false, true}) {
+      Rig rig(c.terminal_rows);
+      if (scroll_region_set) {
+        rig.screen.set_cursor(24, 1);
+        rig.screen.new_line();
+        rig.flush();
+      }
+      if (c.last_row > 0) print_at(rig.screen, c.last_row, 1, "abc");
+      rig.screen.set_cursor(c.cursor_row, 1);
+      rig.terminal.feed(rig.renderer.finish(rig.screen));
+      EXPECT_TRUE(rig.terminal.faults().empty());
+      EXPECT_EQ(rig.terminal.scroll_bottom(), c.terminal_rows);
+      EXPECT_EQ(rig.terminal.cursor_row(), c.wanted_row) << c.last_row;
+      EXPECT_EQ(rig.terminal.cursor_column(), 1);
+      EXPECT_TRUE(rig.terminal.cursor_visible());
+      // Scrolling the whole terminal, as a shell would, moves the screen's last line up.
+      if (c.last_row > 0) {
+        EXPECT_EQ(rig.terminal.at(c.last_row - (c.scrolls ? 1 : 0), 1), U'a') << c.last_row;
+      }
+    }
   }
 }
 
 }  // namespace
-
-TEST(Renderer, FirstFrameOnAWiderTerminalErasesRightOfColumn80OnEveryRow) {
-  console::Screen screen;
-  Renderer wide(25, 100);
-  std::string first = wide.frame(screen);
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_NE(first.find("\x1b[" + std::to_string(row) + ";81H\x1b[K"), std::string::npos) << row;
-  }
-  Renderer exact(25, 80);
-  EXPECT_EQ(exact.frame(screen).find(";81H"), std::string::npos);
-}

@@ -5,27 +5,36 @@
 #include <string_view>
 #include <vector>
 
-// A terminal of 80 columns that understands exactly what the renderer may send and
-// records anything else, or anything whose effect terminals disagree on, as a fault.
+// A terminal that understands exactly what the renderer may send and records anything
+// else, or anything whose effect terminals disagree on, as a fault. It starts full of
+// `fill`, standing for whatever the shell left on it.
 class VtEmulator {
  public:
-  static constexpr int columns = 80;
+  explicit VtEmulator(int rows, char32_t fill = U'X', int columns = 80)
+      : rows_(rows), columns_(columns), bottom_(rows), cells_(static_cast<std::size_t>(rows * columns), fill),
+        erased_(cells_.size()), written_(cells_.size()) {}
 
-  explicit VtEmulator(int rows, char32_t fill = U'X')
-      : rows_(rows), bottom_(rows), cells_(static_cast<std::size_t>(rows * columns), fill), erased_(cells_.size()) {}
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
 
   void feed(std::string_view bytes) {
+    bytes_fed_ += bytes.size();
     for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
   }
 
   char32_t at(int row, int column) const { return cells_[index(row, column)]; }
-  // Whether an erase hit the cell since the last clear_erase_marks().
+  // Whether an erase or a glyph hit the cell since the last clear_marks().
   bool erased(int row, int column) const { return erased_[index(row, column)]; }
-  void clear_erase_marks() { std::fill(erased_.begin(), erased_.end(), false); }
+  bool written(int row, int column) const { return written_[index(row, column)]; }
+  void clear_marks() {
+    std::fill(erased_.begin(), erased_.end(), false);
+    std::fill(written_.begin(), written_.end(), false);
+  }
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   bool cursor_visible() const { return cursor_visible_; }
   int scroll_bottom() const { return bottom_; }
+  std::size_t bytes_fed() const { return bytes_fed_; }
   const std::vector<std::string>& faults() const { return faults_; }
   // Stands for whatever else wrote to the terminal meanwhile.
   void fill(char32_t cp) { std::fill(cells_.begin(), cells_.end(), cp); }
@@ -33,7 +42,7 @@ class VtEmulator {
   void allow_new_reset() { resets_ = 0; }
 
  private:
-  std::size_t index(int row, int column) const { return static_cast<std::size_t>((row - 1) * columns + column - 1); }
+  std::size_t index(int row, int column) const { return static_cast<std::size_t>((row - 1) * columns_ + column - 1); }
   void fault(const std::string& what) { faults_.push_back(what); }
   void erase(std::size_t k) {
     cells_[k] = U' ';
@@ -71,7 +80,8 @@ class VtEmulator {
       line_feed();
     }
     cells_[index(row_, column_)] = cp;
-    if (column_ == columns) {
+    written_[index(row_, column_)] = true;
+    if (column_ == columns_) {
       wrap_pending_ = true;
     } else {
       ++column_;
@@ -104,9 +114,9 @@ class VtEmulator {
 
   void scroll_up() {
     for (int row = top_; row < bottom_; ++row) {
-      for (int column = 1; column <= columns; ++column) cells_[index(row, column)] = cells_[index(row + 1, column)];
+      for (int column = 1; column <= columns_; ++column) cells_[index(row, column)] = cells_[index(row + 1, column)];
     }
-    for (int column = 1; column <= columns; ++column) cells_[index(bottom_, column)] = U' ';
+    for (int column = 1; column <= columns_; ++column) cells_[index(bottom_, column)] = U' ';
   }
 
   std::size_t escape(std::string_view bytes, std::size_t i) {
@@ -159,18 +169,18 @@ class VtEmulator {
         row_ = std::min(row_ > bottom_ ? rows_ : bottom_, row_ + n);
         break;
       case 'C':
-        column_ = std::min(columns, column_ + n);
+        column_ = std::min(columns_, column_ + n);
         break;
       case 'D':
         column_ = std::max(1, column_ - n);
         break;
       case 'H':
         row_ = std::clamp(param(0, 1), 1, rows_);
-        column_ = std::clamp(param(1, 1), 1, columns);
+        column_ = std::clamp(param(1, 1), 1, columns_);
         break;
       case 'K':
         if (param(0, 0) != 0) fault("EL other than to the end");
-        for (int column = column_; column <= columns; ++column) erase(index(row_, column));
+        for (int column = column_; column <= columns_; ++column) erase(index(row_, column));
         break;
       case 'J':
         if (param(0, 0) != 0) fault("ED other than below: clears the whole terminal");
@@ -195,6 +205,7 @@ class VtEmulator {
 
  private:
   int rows_;
+  int columns_;
   int top_ = 1;
   int bottom_;
   int row_ = 1;
@@ -202,7 +213,9 @@ class VtEmulator {
   bool wrap_pending_ = false;
   bool cursor_visible_ = false;
   int resets_ = 0;
+  std::size_t bytes_fed_ = 0;
   std::vector<char32_t> cells_;
   std::vector<bool> erased_;
+  std::vector<bool> written_;
   std::vector<std::string> faults_;
 };
