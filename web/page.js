@@ -114,7 +114,7 @@ function openTerminal() {
     fontSize: 16,
     lineHeight: 1,
     letterSpacing: 0,
-    cursorBlink: true,
+    cursorBlink: !matchMedia('(prefers-reduced-motion: reduce)').matches,
     cursorStyle: 'underline',
     cursorInactiveStyle: 'underline',
     drawBoldTextInBrightColors: false,
