@@ -423,7 +423,7 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(parts_of(a),
 
 SoftExtended operator-(SoftExtended a, SoftExtended b) {
   Parts subtrahend = parts_of(b);
-  subtrahend.negative = !subtrahend.negative;
+  if (!is_nan_kind(subtrahend.kind)) subtrahend.negative = !subtrahend.negative;  // a NaN passes unchanged
   return add(parts_of(a), subtrahend);
 }
 
