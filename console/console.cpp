@@ -53,7 +53,7 @@ void Console::print_text(std::string_view text) {
 
 void Console::print_number(Working value, std::source_location where) {
   break_check();
-  if (!std::isfinite(value)) raise_error(overflow, where);
+  if (!is_finite(value)) raise_error(overflow, where);
   write_fitted(format_number(value));
 }
 

@@ -1,20 +1,16 @@
 #include "console/stores.hpp"
 
-#include <cfenv>
 #include <cmath>
+#include <limits>
 
 #include "console/run_error.hpp"
 
 namespace console {
 namespace {
 
-// nearbyint follows the current rounding mode, which these programs never leave
-// at anything but to-nearest-even.
-Working nearest_even(Working value) { return std::nearbyint(value); }
-
 Working rounded_in_range(Working value, Working low, Working high, std::source_location where) {
-  if (std::isnan(value)) raise_error(overflow, where);
-  Working rounded = nearest_even(value);
+  if (is_nan(value)) raise_error(overflow, where);
+  Working rounded = nearest_integer(value);
   if (rounded < low || rounded > high) raise_error(overflow, where);
   return rounded;
 }
@@ -22,26 +18,28 @@ Working rounded_in_range(Working value, Working low, Working high, std::source_l
 }  // namespace
 
 std::int32_t store_int32(Working value, std::source_location where) {
-  return static_cast<std::int32_t>(rounded_in_range(value, -2147483648.0L, 2147483647.0L, where));
+  using Limits = std::numeric_limits<std::int32_t>;
+  return static_cast<std::int32_t>(rounded_in_range(value, Limits::min(), Limits::max(), where));
 }
 
 std::int16_t store_int16(Working value, std::source_location where) {
-  return static_cast<std::int16_t>(rounded_in_range(value, -32768.0L, 32767.0L, where));
+  using Limits = std::numeric_limits<std::int16_t>;
+  return static_cast<std::int16_t>(rounded_in_range(value, Limits::min(), Limits::max(), where));
 }
 
 float store_single(Working value, std::source_location where) {
-  if (!std::isfinite(value)) raise_error(overflow, where);
+  if (!is_finite(value)) raise_error(overflow, where);
   float stored = static_cast<float>(value);
   if (std::isinf(stored)) raise_error(overflow, where);
   return stored;
 }
 
-Working floor_value(Working x) { return std::floor(x); }
+Working floor_value(Working x) { return floor_integer(x); }
 
 Working divide(Working x, Working y, std::source_location where) {
   if (y == 0) raise_error(division_by_zero, where);
   Working q = x / y;
-  if (std::isinf(q)) raise_error(overflow, where);
+  if (is_infinite(q)) raise_error(overflow, where);
   return q;
 }
 
@@ -51,9 +49,9 @@ Working modulo(Working x, Working y, std::source_location where) {
 
 Working square_root(Working x, std::source_location where) {
   if (x < 0) raise_error(invalid_argument, where);
-  return std::sqrt(x);
+  return sqrt_value(x);
 }
 
-Working absolute(Working x) { return std::fabs(x); }
+Working absolute(Working x) { return abs_value(x); }
 
 }  // namespace console

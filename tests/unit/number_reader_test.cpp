@@ -74,8 +74,8 @@ TEST(TextValue, ValueIsOneOperationOnExactOperands) {
       {"5e27", 5.0L * 1e27L}, {"7e28", 7.0L * 1e28L}, {"3e300", 3.0L * 1e300L},
       {"1.5e-300", 15.0L / 1e301L}, {"999999999999999999e288", 999999999999999999.0L * 1e288L},
   });
-  EXPECT_TRUE(std::signbit(Console::text_value("-0")));
-  EXPECT_FALSE(std::signbit(Console::text_value("-1e")));
+  EXPECT_TRUE(console::sign_bit(Console::text_value("-0")));
+  EXPECT_FALSE(console::sign_bit(Console::text_value("-1e")));
 }
 
 struct PositionCase {
