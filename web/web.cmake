@@ -6,11 +6,9 @@ if(EMSCRIPTEN)
   get_target_property(WEB_CONSOLE_SOURCES console SOURCES)
   list(FILTER WEB_CONSOLE_SOURCES EXCLUDE REGEX "/terminal_(host|main)\\.cpp$")
   set_target_properties(console PROPERTIES SOURCES "${WEB_CONSOLE_SOURCES}")
-  include(CheckIncludeFileCXX)
-  check_include_file_cxx(source_location HAVE_SOURCE_LOCATION)
-  if(NOT HAVE_SOURCE_LOCATION)
-    target_include_directories(console SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
-  endif()
+  # What Debian's Emscripten lacks of the C++20 library; each header steps aside where
+  # the real one has it.
+  target_include_directories(console SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
   # Run stops and error stops leave by exceptions, which must be caught here too.
   target_compile_options(console PUBLIC -fexceptions)
   target_link_options(console PUBLIC -fexceptions)
