@@ -191,4 +191,8 @@ async function start() {
   await run(module, name);
 }
 
-start();
+start().catch((failure) => {
+  failed = true;
+  $('status').textContent = 'A página não pôde carregar o programa: ' + failure;
+  showState();
+});
