@@ -5,13 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rows_tool=$(realpath "${1:?usage: tests/web/run.sh <session_rows binary>}")
-if ! source tests/web/setup.sh; then
-  echo "web: FAILED: could not set up" >&2
-  exit 1
-fi
-if node tests/web/browser_test.mjs build-wasm/site "$npm_dir" "$chromium" "$rows_tool"; then
-  echo "web: PASSED"
-else
-  echo "web: FAILED (see above)" >&2
-  exit 1
-fi
+trap 'status=$?; [ "$status" -eq 0 ] && echo "web: PASSED" || echo "web: FAILED (see above)" >&2' EXIT
+# A failed build stops here, so no test ever runs on an older site.
+source tests/web/setup.sh
+node tests/web/browser_test.mjs build-wasm/site "$npm_dir" "$chromium" "$rows_tool"
