@@ -1,7 +1,6 @@
 #include "console/big_unsigned.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace console {
 
@@ -138,7 +137,7 @@ BigDivision divide_small_quotient(const BigUnsigned& numerator, const BigUnsigne
   // multiplication then corrects it.
   int scale = static_cast<int>(numerator.bit_length()) - static_cast<int>(denominator.bit_length());
   Working ratio = static_cast<Working>(numerator.leading_bits()) / static_cast<Working>(denominator.leading_bits());
-  ratio = std::ldexp(ratio, scale);
+  ratio = scale_by_two(ratio, scale);
   std::uint64_t quotient = ratio < 1 ? 0 : static_cast<std::uint64_t>(ratio);
   BigUnsigned product = denominator.times(quotient);
   while (compare(product, numerator) > 0) {
@@ -165,7 +164,7 @@ Working nearest_working(const BigUnsigned& value) {
   bool round_up = half && (beyond_half || (significand & 1) != 0);
   Working result = static_cast<Working>(significand);
   if (round_up) result += 1;  // exact, or a carry to the next power of two
-  return std::ldexp(result, static_cast<int>(dropped));
+  return scale_by_two(result, static_cast<int>(dropped));
 }
 
 }  // namespace console

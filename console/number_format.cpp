@@ -1,7 +1,7 @@
 #include "console/number_format.hpp"
 
+#include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,10 +26,21 @@ struct BinaryValue {
   int exponent;
 };
 
+// Read off the encoding; a subnormal's significand simply has leading zeros.
 BinaryValue binary_parts(Working magnitude) {
-  int exponent = 0;
-  Working fraction = std::frexp(magnitude, &exponent);
-  return {static_cast<std::uint64_t>(std::ldexp(fraction, 64)), exponent - 64};
+  ExtendedBits bits = bits_of(magnitude);
+  int field = bits.sign_exponent & 0x7fff;
+  return {bits.significand, (field == 0 ? 1 : field) - 16383 - 63};
+}
+
+// The whole number the value is, if it is one below 10^16.
+bool small_integer(BinaryValue value, std::uint64_t& whole) {
+  if (value.exponent >= 0) return false;  // then at least 2^63
+  if (value.exponent <= -64) return false;  // below 1 (zero is handled before)
+  unsigned dropped = static_cast<unsigned>(-value.exponent);
+  if ((value.significand & ((std::uint64_t{1} << dropped) - 1)) != 0) return false;
+  whole = value.significand >> dropped;
+  return whole < ten_to_16;
 }
 
 // floor(v * 10^shift), and how the part dropped compares with one half.
@@ -64,10 +75,11 @@ struct SignificantDigits {
   int exponent;
 };
 
-SignificantDigits significant_digits(Working magnitude) {
-  BinaryValue value = binary_parts(magnitude);
-  // The logarithm is only a first guess; the exact quotient settles the exponent.
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+SignificantDigits significant_digits(BinaryValue value) {
+  // Exact: the guess is integer arithmetic on the binary exponent, and exact big-integer quotients settle p.
+  // floor(log2 v) * 78913 / 2^18 (78913 / 2^18 is just below log10 2) lies within one of p.
+  int log2 = value.exponent + 63 - std::countl_zero(value.significand);
+  int exponent = static_cast<int>((static_cast<std::int64_t>(log2) * 78913) >> 18);
   for (;;) {
     ScaledValue scaled = scale_by_power_of_ten(value, 15 - exponent);
     if (scaled.whole < ten_to_15) --exponent;
@@ -106,12 +118,12 @@ std::string body_text(SignificantDigits value) {
 }  // namespace
 
 std::string format_number(Working value, std::source_location where) {
-  if (!std::isfinite(value)) error_stop(overflow, where);
+  if (!is_finite(value)) error_stop(overflow, where);
   if (value == 0) return " 0 ";
   std::string sign = value < 0 ? "-" : " ";
-  Working magnitude = std::fabs(value);
-  if (magnitude < 1e16L && magnitude == std::floor(magnitude))
-    return sign + decimal_text(static_cast<std::uint64_t>(magnitude)) + " ";
+  BinaryValue magnitude = binary_parts(value);
+  std::uint64_t whole = 0;
+  if (small_integer(magnitude, whole)) return sign + decimal_text(whole) + " ";
   return sign + body_text(significant_digits(magnitude)) + " ";
 }
 

@@ -72,10 +72,11 @@ void check_read_back(long double value, const std::string& text) {
   console::ParsedNumber read = console::parse_number(text, text[0] == ' ' ? 1 : 0);
   long double half_unit = 0.5L * std::pow(10.0L, p - 15);
   long double slack = std::ldexp(magnitude, -61);
-  long double error = std::fabs(read.value - value);
+  auto read_value = static_cast<long double>(read.value);
+  long double error = std::fabs(read_value - value);
   FUZZ_CHECK(read.position == text.size() - 1 && error <= half_unit + slack,
              "%La gives '%s', which reads back as %La (%.20Lg): off by %Lg, half unit %Lg", value, text.c_str(),
-             read.value, read.value, error, half_unit);
+             read_value, read_value, error, half_unit);
 }
 
 }  // namespace

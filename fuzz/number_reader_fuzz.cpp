@@ -17,12 +17,13 @@ void check_any_text(std::string_view text, std::size_t start) {
   console::ParsedNumber read = console::parse_number(text, start);
   FUZZ_CHECK(read.position >= start && read.position <= text.size(), "start %zu, position %zu, size %zu", start,
              read.position, text.size());
-  FUZZ_CHECK(std::isfinite(read.value), "value not finite");
+  FUZZ_CHECK(console::is_finite(read.value), "value not finite");
   // Reading stops at a character that fits nothing, as the end of the text does,
   // so cutting the text there changes nothing.
   console::ParsedNumber cut = console::parse_number(text.substr(0, read.position), start);
   FUZZ_CHECK(cut.position == read.position && cut.value == read.value,
-             "cut text reads %Lg at %zu, whole text %Lg at %zu", cut.value, cut.position, read.value, read.position);
+             "cut text reads %Lg at %zu, whole text %Lg at %zu", static_cast<long double>(cut.value), cut.position,
+             static_cast<long double>(read.value), read.position);
 }
 
 // Draws bytes from the input, 0 once it runs out.

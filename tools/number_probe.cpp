@@ -17,28 +17,13 @@ namespace {
 
 using console::Working;
 
-struct ExtendedBits {
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-};
-
 Working from_hex(const std::string& hex) {
-  ExtendedBits bits{std::stoull(hex.substr(4, 16), nullptr, 16),
-                    static_cast<std::uint16_t>(std::stoul(hex.substr(0, 4), nullptr, 16))};
-  unsigned char bytes[sizeof(Working)] = {};
-  std::memcpy(bytes, &bits.significand, 8);
-  std::memcpy(bytes + 8, &bits.sign_exponent, 2);
-  Working value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
+  return console::working_from_bits({std::stoull(hex.substr(4, 16), nullptr, 16),
+                                     static_cast<std::uint16_t>(std::stoul(hex.substr(0, 4), nullptr, 16))});
 }
 
 std::string to_hex(Working value) {
-  unsigned char bytes[sizeof(Working)];
-  std::memcpy(bytes, &value, sizeof value);
-  ExtendedBits bits{};
-  std::memcpy(&bits.significand, bytes, 8);
-  std::memcpy(&bits.sign_exponent, bytes + 8, 2);
+  console::ExtendedBits bits = console::bits_of(value);
   char text[24];
   std::snprintf(text, sizeof text, "%04X%016llX", static_cast<unsigned>(bits.sign_exponent),
                 static_cast<unsigned long long>(bits.significand));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks number_probe against exact references computed here with Python integers.
 
-Usage: check_numbers.py PATH_OF_NUMBER_PROBE
+Usage: check_numbers.py [EMULATOR...] PATH_OF_NUMBER_PROBE
 
 Every value is decoded from its 80-bit pattern into an exact rational m / 2^k, and
 every answer (format, reader, int32 and single stores) is derived from that exact
@@ -457,8 +457,8 @@ def self_check():
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: check_numbers.py PATH_OF_NUMBER_PROBE", file=sys.stderr)
+    if len(sys.argv) < 2:
+        print("usage: check_numbers.py [EMULATOR...] PATH_OF_NUMBER_PROBE", file=sys.stderr)
         return 2
     self_check()
     rng = random.Random(SEED)
@@ -469,7 +469,7 @@ def main():
     requests += [("S " + h, single_reference(decode_extended(h))) for h in single_cases(rng)]
     feed = "".join(line + "\n" for line, _ in requests)
     try:
-        run = subprocess.run([sys.argv[1]], input=feed, capture_output=True, text=True, timeout=300)
+        run = subprocess.run(sys.argv[1:], input=feed, capture_output=True, text=True, timeout=300)
     except subprocess.TimeoutExpired:
         print("number reference: number_probe gave no answer within 300 s")
         return 1

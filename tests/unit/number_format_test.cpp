@@ -21,7 +21,7 @@ void expect_all(std::initializer_list<FormatCase> cases) {
   for (const FormatCase& c : cases) EXPECT_EQ(format_number(c.value), c.text) << "value " << static_cast<double>(c.value);
 }
 
-Working below(Working value) { return std::nextafter(value, Working{0}); }
+Working below(Working value) { return console::next_toward(value, Working{0}); }
 
 TEST(NumberFormat, TableOfTheFormat) {
   expect_all({

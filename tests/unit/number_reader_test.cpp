@@ -49,7 +49,7 @@ TEST(TextValue, EighteenDigitsAreReadAndNineteenAreZeroLeadingZerosIncluded) {
       {"-999999999999999999", -999999999999999999.0L},
       {"000000000000000001", 1},
       {"0000000000000000001", 0},
-      {"1234567890.12345678", 123456789012345678.0L / 100000000.0L},
+      {"1234567890.12345678", Working(123456789012345678) / 100000000},
       {"1234567890.123456789", 0},
       {".000000000000000001", 1e-18L},
   });
@@ -59,8 +59,8 @@ TEST(TextValue, EighteenDigitsAreReadAndNineteenAreZeroLeadingZerosIncluded) {
 // itself at most 324 while its digits are read.
 TEST(TextValue, ExponentAndScaleLimits) {
   expect_values({
-      {"1e306", 1e306L}, {"1e307", 0}, {"1e-306", 1.0L / 1e306L}, {"1e-307", 0},
-      {"100e304", 1e306L}, {"123e-308", 0}, {"12.5e305", 125.0L * 1e304L},
+      {"1e306", 1e306L}, {"1e307", 0}, {"1e-306", Working(1) / 1e306L}, {"1e-307", 0},
+      {"100e304", 1e306L}, {"123e-308", 0}, {"12.5e305", Working(125) * 1e304L},
       {".000000000000000001e324", 1e306L}, {"1e324", 0}, {"1e325", 0},
       {"1e0000000000003", 1000}, {"1e-0", 1},
   });
@@ -69,13 +69,13 @@ TEST(TextValue, ExponentAndScaleLimits) {
 // One multiplication or division by the working value nearest 10^|k|, and the sign last.
 TEST(TextValue, ValueIsOneOperationOnExactOperands) {
   expect_values({
-      {"0.1", 1.0L / 10}, {"0.3", 3.0L / 10}, {"-2.7", -(27.0L / 10)},
-      {"123456789012345678e-5", 123456789012345678.0L / 100000.0L},
-      {"5e27", 5.0L * 1e27L}, {"7e28", 7.0L * 1e28L}, {"3e300", 3.0L * 1e300L},
-      {"1.5e-300", 15.0L / 1e301L}, {"999999999999999999e288", 999999999999999999.0L * 1e288L},
+      {"0.1", Working(1) / 10}, {"0.3", Working(3) / 10}, {"-2.7", -(Working(27) / 10)},
+      {"123456789012345678e-5", Working(123456789012345678) / 100000},
+      {"5e27", Working(5) * 1e27L}, {"7e28", Working(7) * 1e28L}, {"3e300", Working(3) * 1e300L},
+      {"1.5e-300", Working(15) / 1e301L}, {"999999999999999999e288", Working(999999999999999999) * 1e288L},
   });
-  EXPECT_TRUE(std::signbit(Console::text_value("-0")));
-  EXPECT_FALSE(std::signbit(Console::text_value("-1e")));
+  EXPECT_TRUE(console::sign_bit(Console::text_value("-0")));
+  EXPECT_FALSE(console::sign_bit(Console::text_value("-1e")));
 }
 
 struct PositionCase {

@@ -1,0 +1,53 @@
+// Headless Chromium on the built page, served by Python's own static server on a free
+// loopback port. Shared by the browser test and the screenshot tool.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+
+// The same handler as `python3 -m http.server`, on a port the system picks.
+const SERVER = `
+import functools, http.server, sys
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=sys.argv[1]))
+print(server.server_address[1], flush=True)
+server.serve_forever()
+`;
+
+export function serve(site) {
+  const child = spawn('python3', ['-c', SERVER, resolve(site)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolvePort, reject) => {
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`the static server stopped (${code})`)));
+    createInterface({ input: child.stdout }).once('line', (line) => {
+      resolvePort({ origin: `http://127.0.0.1:${Number(line)}`, stop: () => child.kill('SIGTERM') });
+    });
+  });
+}
+
+export async function launch(modules, chromium) {
+  const puppeteer = createRequire(join(resolve(modules), 'node_modules', '_'))('puppeteer-core');
+  const profile = mkdtempSync(join(tmpdir(), 'web-test-profile-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+  ];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  const close = async () => {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// Resolves once the page shows one of `states` in body[data-state].
+export function waitForState(page, states, timeout = 10000) {
+  return page.waitForFunction((wanted) => wanted.includes(document.body.dataset.state), { timeout, polling: 'raf' },
+    states);
+}

@@ -1,0 +1,235 @@
+// The page in headless Chromium against in-process runs of the same keys. Every key is
+// typed on the page as a user types it; after each step the page's 25 rows, read from
+// the terminal emulator's buffer, its cursor and its state must equal what the native
+// session_rows tool prints for the keys so far, cell for cell.
+//
+// Usage: node browser_test.mjs <site> <npm folder with puppeteer-core> <chromium> <session_rows>
+import { execFileSync } from 'node:child_process';
+import { launch, serve, waitForState } from './browser.mjs';
+
+const [site, modules, chromium, rowsTool] = process.argv.slice(2);
+if (!rowsTool) {
+  console.error('usage: node browser_test.mjs <site> <npm folder> <chromium> <session_rows>');
+  process.exit(2);
+}
+
+// Keys in session_rows' notation: one character per key, {Name} for a named key.
+// Within a step keys go in as fast as the browser takes them (type-ahead), except
+// that Esc and Ctrl-C wait for the program, or the next key would join the Esc.
+const ARITH_ALL_TOOLS = {
+  name: 'arith: the four tools in one run, with corrections, then the end key',
+  program: 'arith',
+  steps: [
+    '',
+    '1',
+    '{Backspace}1{Backspace}{Backspace}36O{Backspace}0{Enter}',
+    'k',
+    '2',
+    '123{Esc}1836311903{Enter}',
+    '1134{Alt-x}{F1}903170{Enter}',
+    'k',
+    '3',
+    '3{Enter}12{Enter}18{Enter}3{Left}30{Enter}',
+    'k',
+    '4',
+    '3{Enter}1{Tab}{Enter}8{Left}7{Enter}',
+    '{Up}',
+    'x',
+  ],
+};
+
+const EISENTEST = {
+  name: 'eisentest: a polynomial entered with corrections, to its verdict',
+  program: 'eisentest',
+  steps: ['', ' ', '4{Backspace}3{Enter}', '1{Enter}2{Enter}', '7{Esc}2{Enter}1{Enter}', '2{Left}2{Enter}0{Enter}'],
+};
+
+const EISENTEST_ERROR = {
+  name: 'eisentest: a constant term beyond 16 bits stops with its error message',
+  program: 'eisentest',
+  steps: ['', ' 2{Enter}1{Enter}1{Enter}40000{Enter}0{Enter}'],
+};
+
+const ARITH_BREAK = {
+  name: 'arith: Ctrl-C in the middle of an entry ends the run and keeps the screen',
+  program: 'arith',
+  steps: ['', '2', '12345', '{Ctrl-C}'],
+};
+
+// After a break, "run again" starts afresh; this run ends in an error stop.
+const ARITH_AGAIN_ERROR = {
+  name: 'arith again: a first integer beyond 32 bits stops with its error message',
+  program: 'arith',
+  steps: ['', '2', '2147483648{Enter}'],
+};
+
+const BROWSER_KEYS = {
+  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab',
+  Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp', Down: 'ArrowDown', F1: 'F1',
+};
+
+function parseKeys(keys) {
+  const tokens = [];
+  for (let i = 0; i < keys.length; i++) {
+    if (keys[i] !== '{') {
+      tokens.push({ text: keys[i] });
+      continue;
+    }
+    const close = keys.indexOf('}', i);
+    tokens.push({ name: keys.slice(i + 1, close) });
+    i = close;
+  }
+  return tokens;
+}
+
+async function typeKeys(page, keys) {
+  for (const token of parseKeys(keys)) {
+    if (token.text !== undefined) {
+      await page.keyboard.type(token.text);
+    } else if (token.name === 'Ctrl-C') {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      await waitForState(page, ['waiting', 'ended']);
+    } else if (token.name.startsWith('Alt-')) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press(token.name.slice(4));
+      await page.keyboard.up('Alt');
+    } else {
+      await page.keyboard.press(BROWSER_KEYS[token.name]);
+      if (token.name === 'Esc') await waitForState(page, ['waiting', 'ended']);
+    }
+  }
+  await waitForState(page, ['waiting', 'ended']);
+}
+
+function reference(program, keys) {
+  const lines = execFileSync(rowsTool, [program, keys], { encoding: 'utf8' }).split('\n');
+  const [, row, column] = lines[25].split(' ');
+  const state = lines[26].replace(/^state /, '');
+  return { rows: lines.slice(0, 25), cursor: [Number(row), Number(column)], state };
+}
+
+async function pageScreen(page) {
+  const screen = await page.evaluate(() => window.programScreen());
+  const { state, outcome } = await page.evaluate(() => ({ ...document.body.dataset }));
+  return { ...screen, state: state === 'ended' ? `ended ${outcome}` : state };
+}
+
+function differences(got, want) {
+  const found = [];
+  for (let row = 0; row < 25; row++) {
+    if (got.rows[row] !== want.rows[row]) {
+      found.push(`row ${row + 1}:\n    page |${got.rows[row]}|\n    want |${want.rows[row]}|`);
+    }
+  }
+  if (got.cursor.join() !== want.cursor.join()) found.push(`cursor: page ${got.cursor} want ${want.cursor}`);
+  if (got.state !== want.state) found.push(`state: page ${got.state} want ${want.state}`);
+  return found;
+}
+
+let passed = 0;
+let failed = 0;
+function check(name, problems) {
+  if (problems.length === 0) {
+    passed++;
+    console.log(`ok   ${name}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${name}\n  ${problems.join('\n  ')}`);
+  }
+}
+
+// Types each step and compares after it; the steps already typed make the reference.
+async function playSession(page, session) {
+  let keys = '';
+  const problems = [];
+  for (const [index, step] of session.steps.entries()) {
+    keys += step;
+    if (step !== '') await typeKeys(page, step);
+    const found = differences(await pageScreen(page), reference(session.program, keys));
+    if (found.length > 0) {
+      problems.push(`after step ${index + 1} (${JSON.stringify(step)}):`, ...found);
+      break;
+    }
+  }
+  check(session.name, problems);
+}
+
+async function openProgram(browser, origin, query) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 720 });
+  const outside = [];
+  const errors = [];
+  page.on('request', (request) => {
+    if (!request.url().startsWith(origin + '/') && !request.url().startsWith('data:')) outside.push(request.url());
+  });
+  page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) errors.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') errors.push(`console: ${message.text()}`);
+  });
+  await page.goto(`${origin}/${query}`);
+  return { page, outside, errors };
+}
+
+function checkQuiet(name, opened) {
+  const problems = [...opened.errors];
+  if (opened.outside.length > 0) problems.push(`requests beyond the page's own server: ${opened.outside.join(', ')}`);
+  check(name, problems);
+}
+
+const server = await serve(site);
+const { browser, close } = await launch(modules, chromium);
+try {
+  for (const session of [ARITH_ALL_TOOLS, EISENTEST, EISENTEST_ERROR]) {
+    const opened = await openProgram(browser, server.origin, `index.html?program=${session.program}`);
+    await waitForState(opened.page, ['waiting', 'ended']);
+    await playSession(opened.page, session);
+    checkQuiet(`${session.program}: no page error, no failed request, nothing loaded from elsewhere`, opened);
+    await opened.page.close();
+  }
+
+  const opened = await openProgram(browser, server.origin, 'index.html?program=arith');
+  const page = opened.page;
+  await waitForState(page, ['waiting', 'ended']);
+  await playSession(page, ARITH_BREAK);
+  const againShown = await page.$eval('#run-again', (button) => !button.hidden);
+  check('"run again" appears when a run ends', againShown ? [] : ['no "run again" control']);
+  if (againShown) {
+    await page.click('#run-again');
+    await waitForState(page, ['waiting', 'ended']);
+    await playSession(page, ARITH_AGAIN_ERROR);
+  }
+  checkQuiet('arith, twice: no page error, no failed request', opened);
+  await page.close();
+
+  // Without a program the page offers both; choosing one starts it at once.
+  const chooser = await openProgram(browser, server.origin, '');
+  await waitForState(chooser.page, ['choosing']);
+  const offered = await chooser.page.$$eval('#chooser a', (links) => links.map((link) => link.getAttribute('href')));
+  const chooserProblems = [];
+  if (offered.join() !== '?program=arith,?program=eisentest') chooserProblems.push(`offered: ${offered}`);
+  await chooser.page.click('#choose-eisentest');
+  await waitForState(chooser.page, ['waiting']);
+  chooserProblems.push(...differences(await pageScreen(chooser.page), reference('eisentest', '')));
+  check('without a program the page offers both, and a choice starts it', chooserProblems);
+  await chooser.page.close();
+
+  const unknown = await openProgram(browser, server.origin, '?program=basic');
+  await waitForState(unknown.page, ['choosing']);
+  const note = await unknown.page.$eval('#chooser-note', (element) => (element.hidden ? '' : element.textContent));
+  check('an unknown program name shows the choice with a note', note.includes('basic') ? [] : ['no note']);
+  await unknown.page.close();
+} catch (error) {
+  check('the browser run', [String(error?.stack ?? error)]);
+} finally {
+  await close();
+  server.stop();
+}
+
+console.log(`web: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

@@ -1,0 +1,41 @@
+# The browser build (./build-web) and the native tool its test compares against.
+# Included from the top CMakeLists once the libraries exist.
+
+if(EMSCRIPTEN)
+  # The page is the only host here; the terminal's sources stay out.
+  get_target_property(WEB_CONSOLE_SOURCES console SOURCES)
+  list(FILTER WEB_CONSOLE_SOURCES EXCLUDE REGEX "/terminal_(host|main)\\.cpp$")
+  set_target_properties(console PROPERTIES SOURCES "${WEB_CONSOLE_SOURCES}")
+  # What Debian's Emscripten lacks of the C++20 library; each header steps aside where
+  # the real one has it.
+  target_include_directories(console SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
+  # Run stops and error stops leave by exceptions, which must be caught here too.
+  target_compile_options(console PUBLIC -fexceptions)
+  target_link_options(console PUBLIC -fexceptions)
+
+  # One module holds both programs: one download, the console code once.
+  add_executable(programs ${CMAKE_SOURCE_DIR}/web/programs.cpp)
+  target_link_libraries(programs PRIVATE arith_program eisentest_program)
+  set_target_properties(programs PROPERTIES SUFFIX ".js")
+  # Asyncify lets the key wait suspend the program and return to the browser's event
+  # loop; a worker would need SharedArrayBuffer, which a plain static server cannot enable.
+  target_link_options(programs PRIVATE
+    -sASYNCIFY=1
+    -sASYNCIFY_STACK_SIZE=65536
+    -sMODULARIZE=1
+    -sEXPORT_ES6=1
+    -sEXPORT_NAME=createPrograms
+    -sENVIRONMENT=web
+    -sFILESYSTEM=0
+    "-sEXPORTED_FUNCTIONS=['_run_program']"
+    "-sEXPORTED_RUNTIME_METHODS=['ccall']")
+else()
+  get_target_property(NATIVE_CONSOLE_SOURCES console SOURCES)
+  list(FILTER NATIVE_CONSOLE_SOURCES EXCLUDE REGEX "/browser_host\\.cpp$")
+  set_target_properties(console PROPERTIES SOURCES "${NATIVE_CONSOLE_SOURCES}")
+
+  # Prints the screen an in-process run leaves for given keys: the reference the
+  # browser test holds the page to. A developer tool, not installed.
+  add_executable(session_rows ${CMAKE_SOURCE_DIR}/tools/session_rows.cpp)
+  target_link_libraries(session_rows PRIVATE arith_program eisentest_program)
+endif()
