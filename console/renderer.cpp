@@ -1,6 +1,9 @@
 #include "console/renderer.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -14,6 +17,16 @@ constexpr std::int16_t blank = ' ';
 constexpr std::size_t erase_bytes = 3;  // EL and ED alike
 constexpr int short_stale_span = 3;     // stale glyphs over so few cells are overwritten with spaces
 constexpr std::size_t nearest_first_limit = 64;
+
+// Rows whose picture may differ from the screen (1-based). A row left out is known to
+// show what the screen holds, so the scans below skip it: a typed key touches one row.
+using RowMask = std::array<bool, Screen::rows + 1>;
+
+RowMask every_row() {
+  RowMask all;
+  all.fill(true);
+  return all;
+}
 
 // The code a cell should show; code 0 is drawn as a blank, so it is one.
 std::int16_t wanted(const Screen& screen, int row, int column) {
@@ -85,9 +98,10 @@ struct Cell {
 
 // The first and last cell at or after `from` (in screen order, up to row `rows`) that
 // show something other than a blank; row 0 when there is none.
-std::pair<Cell, Cell> stale_span(const TerminalPicture& picture, Cell from, int rows) {
+std::pair<Cell, Cell> stale_span(const TerminalPicture& picture, Cell from, int rows, const RowMask& stale) {
   std::pair<Cell, Cell> span;
   for (int row = from.row; row <= rows; ++row) {
+    if (!stale[row]) continue;  // shows the screen, which is blank from `from` on
     for (int column = row == from.row ? from.column : 1; column <= columns; ++column) {
       if (shown(picture, row, column) == blank) continue;
       if (span.first.row == 0) span.first = Cell{row, column};
@@ -121,7 +135,7 @@ RowPlan plan_row(const TerminalPicture& picture, const Screen& screen, int row, 
     if (shown(picture, row, column) != want) overwrite += glyph_bytes(want);
     if (want != blank) rewrite += glyph_bytes(want);
   }
-  std::pair<Cell, Cell> stale = stale_span(picture, Cell{row, tail + 1}, row);
+  std::pair<Cell, Cell> stale = stale_span(picture, Cell{row, tail + 1}, row, every_row());
   bool erase_tail = stale.first.row != 0 && !short_span(stale);
   if (stale.first.row != 0) {
     overwrite += erase_tail ? erase_bytes : static_cast<std::size_t>(stale.second.column - stale.first.column + 1);
@@ -131,8 +145,9 @@ RowPlan plan_row(const TerminalPicture& picture, const Screen& screen, int row, 
 }
 
 // The first cell whose shown glyph differs from the wanted one; row 0 when none.
-Cell first_difference(const TerminalPicture& picture, const Screen& screen, int rows) {
+Cell first_difference(const TerminalPicture& picture, const Screen& screen, int rows, const RowMask& stale) {
   for (int row = 1; row <= rows; ++row) {
+    if (!stale[row]) continue;
     for (int column = 1; column <= columns; ++column) {
       if (shown(picture, row, column) != wanted(screen, row, column)) return Cell{row, column};
     }
@@ -151,16 +166,20 @@ std::size_t glyph_bytes_from(const Screen& screen, Cell from, int rows) {
   return bytes;
 }
 
-void erase_below_from(TerminalPicture& picture, const Screen& screen, std::string& out, Cell from, int rows) {
+void erase_below_from(TerminalPicture& picture, const Screen& screen, std::string& out, Cell from, int rows,
+                      RowMask& stale) {
   erase_at(picture, screen, out, from.row, from.column, sequence::erase_below);
   for (int row = from.row + 1; row <= rows; ++row) blank_cells(picture, row, 1);
+  for (int row = from.row; row <= rows; ++row) stale[row] = true;
 }
 
-void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out, int rows) {
-  Cell first = first_difference(picture, screen, rows);
+void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out, int rows, RowMask& stale,
+                const RowMask& blank_rows) {
+  Cell first = first_difference(picture, screen, rows, stale);
   if (first.row == 0) return;
   Cell last;  // the last non-blank cell wanted
   for (int row = rows; row >= 1 && last.row == 0; --row) {
+    if (blank_rows[row]) continue;
     for (int column = columns; column >= 1; --column) {
       if (wanted(screen, row, column) != blank) {
         last = Cell{row, column};
@@ -171,25 +190,26 @@ void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out
   std::vector<RowPlan> plans(static_cast<std::size_t>(rows + 1));
   std::size_t row_bytes = 0;
   for (int row = first.row; row <= last.row; ++row) {
+    if (!stale[row]) continue;  // no difference: nothing to plan
     plans[row] = plan_row(picture, screen, row, row < last.row ? columns : last.column);
     row_bytes += plans[row].bytes;
   }
   Cell blank_end = last.row == 0 ? Cell{1, 1} : last.column == columns ? Cell{last.row + 1, 1} : Cell{last.row, last.column + 1};
-  std::pair<Cell, Cell> stale;
-  if (blank_end.row <= rows) stale = stale_span(picture, blank_end, rows);
-  bool erase_end = stale.first.row != 0 && !short_span(stale);
-  if (stale.first.row != 0) {
-    row_bytes += erase_end ? erase_bytes : static_cast<std::size_t>(stale.second.column - stale.first.column + 1);
+  std::pair<Cell, Cell> left_over;
+  if (blank_end.row <= rows) left_over = stale_span(picture, blank_end, rows, stale);
+  bool erase_end = left_over.first.row != 0 && !short_span(left_over);
+  if (left_over.first.row != 0) {
+    row_bytes += erase_end ? erase_bytes : static_cast<std::size_t>(left_over.second.column - left_over.first.column + 1);
   }
   if (row_bytes > erase_bytes && erase_bytes + glyph_bytes_from(screen, first, rows) < row_bytes) {
-    erase_below_from(picture, screen, out, first, rows);
+    erase_below_from(picture, screen, out, first, rows, stale);
     return;
   }
   for (int row = first.row; row <= last.row; ++row) {
     if (plans[row].erase_column == 0) continue;
     erase_at(picture, screen, out, row, plans[row].erase_column, sequence::erase_right);
   }
-  if (erase_end) erase_below_from(picture, screen, out, stale.first, rows);
+  if (erase_end) erase_below_from(picture, screen, out, left_over.first, rows, stale);
 }
 
 struct Run {
@@ -215,9 +235,10 @@ bool rewrite_is_shorter(const TerminalPicture& picture, int row, int first, int 
 
 // The runs of rows [first_row, last_row], each row drawn from screen row + `offset`.
 std::vector<Run> difference_runs(const TerminalPicture& picture, const Screen& screen, int first_row, int last_row,
-                                 int offset = 0) {
+                                 const RowMask& stale, int offset = 0) {
   std::vector<Run> runs;
   for (int row = first_row; row <= last_row; ++row) {
+    if (!stale[row]) continue;
     for (int column = 1; column <= columns; ++column) {
       if (shown(picture, row, column) == wanted(screen, row + offset, column)) continue;
       if (!runs.empty() && runs.back().row == row && rewrite_is_shorter(picture, row, runs.back().last + 1, column - 1)) {
@@ -277,10 +298,10 @@ void draw_runs(TerminalPicture& picture, const Screen& screen, std::string& out,
 // Steps 4 and 5: the sweep and screen order, each up to the cursor; the shorter is kept
 // (ties: screen order). `spare` holds the sweep's picture meanwhile.
 void draw_step(TerminalPicture& picture, TerminalPicture& spare, const Screen& screen, std::string& out, int rows,
-               Cell cursor) {
-  Cell first = first_difference(picture, screen, rows);
+               Cell cursor, const RowMask& stale) {
+  Cell first = first_difference(picture, screen, rows, stale);
   std::vector<Run> runs;
-  if (first.row != 0) runs = difference_runs(picture, screen, first.row, rows);
+  if (first.row != 0) runs = difference_runs(picture, screen, first.row, rows, stale);
   bool sweep = runs.size() > 1 && runs.size() <= nearest_first_limit;  // one run: both orders agree
   std::string nearest;
   if (sweep) {
@@ -314,7 +335,7 @@ void scroll_terminal(TerminalPicture& picture, const Screen& screen, std::string
     std::move(picture.cells.begin() + 1, region_end, picture.cells.begin());
     (region_end - 1)->fill(blank);
     int offset = fed - count;  // row 24 now holds what ends on row 24 + offset
-    draw_runs(picture, screen, out, difference_runs(picture, screen, Screen::scroll_rows, Screen::scroll_rows, offset));
+    draw_runs(picture, screen, out, difference_runs(picture, screen, Screen::scroll_rows, Screen::scroll_rows, every_row(), offset));
   }
 }
 
@@ -325,6 +346,12 @@ bool row_blank(const Screen& screen, int row) {
   return true;
 }
 
+// Bytewise: a cell is two bytes without padding, and this runs for every row of every frame.
+bool same_row(const Screen& a, const Screen& b, int row) {
+  static_assert(sizeof(Screen::Cell) == 2 && std::has_unique_object_representations_v<Screen::Cell>);
+  return std::memcmp(&a.cell(row, 1), &b.cell(row, 1), columns * sizeof(Screen::Cell)) == 0;
+}
+
 }  // namespace
 
 Renderer::Renderer(int terminal_rows, int terminal_columns, std::string program_name)
@@ -332,7 +359,9 @@ Renderer::Renderer(int terminal_rows, int terminal_columns, std::string program_
       terminal_columns_(terminal_columns),
       program_name_(std::move(program_name)),
       picture_(std::make_unique<TerminalPicture>()),
-      spare_(std::make_unique<TerminalPicture>()) {
+      spare_(std::make_unique<TerminalPicture>()),
+      drawn_(std::make_unique<Screen>()) {
+  blank_rows_.fill(true);
   forget(*picture_);
 }
 
@@ -355,6 +384,7 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
 
 void Renderer::invalidate() {
   painted_ = false;
+  drawn_known_ = false;
   notice_.clear();
   forget(*picture_);
 }
@@ -393,6 +423,14 @@ std::string Renderer::frame(const Screen& screen) {
   }
   std::uint64_t scrolls = screen.scroll_count() - scrolls_seen_;
   scrolls_seen_ = screen.scroll_count();
+  // After a whole frame the picture shows `drawn_`: only rows that changed since can differ.
+  bool picture_is_drawn = drawn_known_ && scrolls == 0;
+  RowMask stale = every_row();
+  for (int row = 1; row <= rows; ++row) {
+    bool changed = !picture_is_drawn || !same_row(*drawn_, screen, row);
+    stale[row] = changed;
+    if (changed) blank_rows_[row] = row_blank(screen, row);
+  }
   if (scrolls > 0 && scrolls < static_cast<std::uint64_t>(Screen::scroll_rows)) {
     int count = static_cast<int>(scrolls);
     if (differing_glyphs(picture, screen, count) < differing_glyphs(picture, screen, 0)) {
@@ -404,8 +442,11 @@ std::string Renderer::frame(const Screen& screen) {
       scroll_terminal(picture, screen, out, count);
     }
   }
-  erase_step(picture, screen, out, rows);
-  draw_step(picture, *spare_, screen, out, rows, Cell{std::min(screen.cursor_row(), rows), screen.cursor_column()});
+  erase_step(picture, screen, out, rows, stale, blank_rows_);
+  draw_step(picture, *spare_, screen, out, rows, Cell{std::min(screen.cursor_row(), rows), screen.cursor_column()},
+            stale);
+  *drawn_ = screen;
+  drawn_known_ = true;
   return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,9 @@ class Renderer {
   std::uint64_t scrolls_seen_ = 0;
   std::unique_ptr<TerminalPicture> picture_;
   std::unique_ptr<TerminalPicture> spare_;  // the picture of the other drawing order
+  std::unique_ptr<Screen> drawn_;           // the screen the last whole frame drew
+  bool drawn_known_ = false;                // the picture shows drawn_ (no scroll or loss since)
+  std::array<bool, Screen::rows + 1> blank_rows_{};  // drawn_'s rows that are all blank
 };
 
 }  // namespace console
