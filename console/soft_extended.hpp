@@ -2,6 +2,7 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <iosfwd>
 #include <limits>
 #include <type_traits>
 
@@ -111,6 +112,8 @@ SoftExtended scale_by_two(SoftExtended x, int power);
 SoftExtended split_fraction(SoftExtended x, int* exponent);  // fraction in [0.5, 1)
 SoftExtended next_toward(SoftExtended from, SoftExtended to);
 inline ExtendedBits bits_of(SoftExtended x) { return x.bits(); }
+// The fields in hex and the nearest double, for test reports.
+std::ostream& operator<<(std::ostream& out, SoftExtended x);
 
 }  // namespace console
 
