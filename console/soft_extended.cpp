@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <utility>
 
 namespace console {
@@ -469,25 +471,26 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
 int SoftExtended::compare(SoftExtended a, SoftExtended b) {
   Parts x = parts_of(a), y = parts_of(b);
   if (is_nan_kind(x.kind) || is_nan_kind(y.kind)) return 2;
-  if (x.kind == Kind::zero && y.kind == Kind::zero) return 0;
-  // Order by magnitude among values of one sign, then flip for negatives.
-  auto rank = [](const Parts& p) {
-    struct Rank {
-      int kind;
-      int exponent;
-      std::uint64_t significand;
-    };
-    return Rank{p.kind == Kind::zero ? 0 : p.kind == Kind::finite ? 1 : 2, p.exponent, p.significand};
-  };
-  if (x.kind != Kind::zero && y.kind != Kind::zero && x.negative != y.negative) return x.negative ? -1 : 1;
-  if (x.kind == Kind::zero) return y.negative ? 1 : -1;
-  if (y.kind == Kind::zero) return x.negative ? -1 : 1;
-  auto rx = rank(x), ry = rank(y);
+  // -1, 0 or 1 as the value is below, at or above zero; both zeros are 0.
+  auto side = [](const Parts& p) { return p.kind == Kind::zero ? 0 : p.negative ? -1 : 1; };
+  int x_side = side(x), y_side = side(y);
+  if (x_side != y_side) return x_side < y_side ? -1 : 1;
+  if (x_side == 0) return 0;
+  // Same sign: compare magnitudes, infinity above every finite value.
   int order = 0;
-  if (rx.kind != ry.kind) order = rx.kind < ry.kind ? -1 : 1;
-  else if (rx.kind == 1 && rx.exponent != ry.exponent) order = rx.exponent < ry.exponent ? -1 : 1;
-  else if (rx.kind == 1 && rx.significand != ry.significand) order = rx.significand < ry.significand ? -1 : 1;
-  return x.negative ? -order : order;
+  if (x.kind != y.kind) order = x.kind == Kind::infinity ? 1 : -1;
+  else if (x.kind == Kind::infinity) order = 0;
+  else if (x.exponent != y.exponent) order = x.exponent < y.exponent ? -1 : 1;
+  else if (x.significand != y.significand) order = x.significand < y.significand ? -1 : 1;
+  return x_side * order;
+}
+
+std::ostream& operator<<(std::ostream& out, SoftExtended x) {
+  ExtendedBits bits = x.bits();
+  char text[64];
+  std::snprintf(text, sizeof text, "%04X:%016llX (%.17g)", static_cast<unsigned>(bits.sign_exponent),
+                static_cast<unsigned long long>(bits.significand), static_cast<double>(x));
+  return out << text;
 }
 
 bool is_finite(SoftExtended x) {

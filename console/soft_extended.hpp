@@ -2,6 +2,7 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <iosfwd>
 #include <limits>
 #include <type_traits>
 
@@ -31,13 +32,13 @@ class SoftExtended {
   static constexpr SoftExtended from_bits(ExtendedBits bits) { return SoftExtended(bits); }
   constexpr ExtendedBits bits() const { return bits_; }
 
-  // Conversions toward zero, as a C++ cast does; out of range gives the lowest value
-  // (the hardware's integer indefinite), as do NaNs.
+  // Conversions toward zero, as a C++ cast does. Out of range, and for NaNs, a signed
+  // type gets its lowest value (the hardware's integer indefinite).
   template <std::integral T>
     requires(!std::same_as<T, bool>)
   explicit operator T() const {
-    if constexpr (std::is_same_v<T, std::uint64_t>) {
-      return truncated_uint64();
+    if constexpr (std::is_unsigned_v<T>) {
+      return static_cast<T>(truncated_uint64());
     } else {
       std::int64_t whole = truncated_int64();
       if (whole < std::numeric_limits<T>::min() || whole > std::numeric_limits<T>::max())
@@ -111,6 +112,8 @@ SoftExtended scale_by_two(SoftExtended x, int power);
 SoftExtended split_fraction(SoftExtended x, int* exponent);  // fraction in [0.5, 1)
 SoftExtended next_toward(SoftExtended from, SoftExtended to);
 inline ExtendedBits bits_of(SoftExtended x) { return x.bits(); }
+// The fields in hex and the nearest double, for test reports.
+std::ostream& operator<<(std::ostream& out, SoftExtended x);
 
 }  // namespace console
 

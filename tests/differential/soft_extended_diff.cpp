@@ -235,15 +235,37 @@ void unary(ExtendedBits a, Operands& operands) {
   record("to float", want_float == got_float, hex(a) + " -> " + std::to_string(want_float) + " vs " + std::to_string(got_float));
   std::uint64_t want_double = narrow_bits(static_cast<double>(x)), got_double = narrow_bits(static_cast<double>(u));
   record("to double", want_double == got_double, hex(a) + " -> " + std::to_string(want_double) + " vs " + std::to_string(got_double));
-  // C++ leaves out-of-range conversions undefined, so only values in range count.
-  if (std::fabs(x) < 32768.0L || (x > -32769.0L && x < 0))
+}
+
+// C++ leaves out-of-range conversions to integers undefined: only values in range count.
+void to_integers(ExtendedBits a, int which) {
+  long double x = hard(a);
+  SoftExtended u = soft(a);
+  if (which == 16 && x > -32769.0L && x < 32768.0L)
     record("to int16", static_cast<std::int16_t>(x) == static_cast<std::int16_t>(u), hex(a));
-  if (x > -2147483649.0L && x < 2147483648.0L)
+  if (which == 32 && x > -2147483649.0L && x < 2147483648.0L)
     record("to int32", static_cast<std::int32_t>(x) == static_cast<std::int32_t>(u), hex(a));
-  if (x > -9223372036854775809.0L && x < 9223372036854775808.0L)
+  if (which == 63 && x > -9223372036854775809.0L && x < 9223372036854775808.0L)
     record("to int64", static_cast<std::int64_t>(x) == static_cast<std::int64_t>(u), hex(a));
-  if (x > -1.0L && x < 18446744073709551616.0L)
+  if (which == 64 && x > -1.0L && x < 18446744073709551616.0L)
     record("to uint64", static_cast<std::uint64_t>(x) == static_cast<std::uint64_t>(u), hex(a));
+}
+
+// Each conversion draws operands up to its range's ends until one lies inside.
+void conversions_out(Operands& operands) {
+  for (int which : {16, 32, 63, 64}) {
+    for (;;) {
+      ExtendedBits a = Operands::make(operands.chance(50), operands.below(which + 4) - 3, operands.significand());
+      long double x = hard(a);
+      bool inside = which == 16   ? x > -32769.0L && x < 32768.0L
+                    : which == 32 ? x > -2147483649.0L && x < 2147483648.0L
+                    : which == 63 ? x > -9223372036854775809.0L && x < 9223372036854775808.0L
+                                  : x > -1.0L && x < 18446744073709551616.0L;
+      if (!inside) continue;
+      to_integers(a, which);
+      break;
+    }
+  }
 }
 
 // Integers, floats and doubles into the working value; weighted to the ends of each range.
@@ -311,6 +333,7 @@ int main(int argc, char** argv) {
   std::vector<ExtendedBits> directed = directed_values();
   for (ExtendedBits a : directed) {
     unary(a, operands);
+    for (int which : {16, 32, 63, 64}) to_integers(a, which);
     for (ExtendedBits b : directed)
       for (char operation : {'+', '-', '*', '/', '<'}) binary(a, b, operation);
   }
@@ -330,6 +353,7 @@ int main(int argc, char** argv) {
     }
     unary(x, operands);
     conversions_in(operands);
+    conversions_out(operands);
   }
 
   long long mismatches = 0;
