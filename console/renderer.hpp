@@ -37,6 +37,8 @@ class Renderer {
   // The last frame, then the way out: scroll region reset, cursor at column 1 of the row
   // below the screen cursor, cursor visible. The picture is forgotten afterwards.
   std::string finish(const Screen& screen);
+  // What the terminal shows, as far as the last frame knows.
+  const TerminalPicture& picture() const { return picture_; }
 
  private:
   std::string erase_right_of_grid() const;
