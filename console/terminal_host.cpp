@@ -278,7 +278,7 @@ void TerminalHost::present(const Screen& screen) {
     take_pending_signals();
     if (output_broken_) repaint_pending_ = false;
     // A break or termination is on its way out: the way out draws the last frame.
-    if (output_broken_ || termination_signal.load() != 0 || break_requested.load()) return;
+    if (output_broken_ || leaving_ || termination_signal.load() != 0 || break_requested.load()) return;
     Written written = write_out(renderer_.frame(screen), true, std::nullopt);
     if (written == Written::all) {
       picture_known_ = true;
@@ -383,8 +383,14 @@ void TerminalHost::input_ended() {
 
 HostEvent TerminalHost::poll_interrupt() {
   take_pending_signals();
-  if (int signal = termination_signal.load(); signal != 0) return HostEvent{HostEvent::Kind::terminate, {}, signal};
-  if (break_requested.exchange(false)) return HostEvent{HostEvent::Kind::break_key};
+  if (int signal = termination_signal.load(); signal != 0) {
+    leaving_ = true;
+    return HostEvent{HostEvent::Kind::terminate, {}, signal};
+  }
+  if (break_requested.exchange(false)) {
+    leaving_ = true;
+    return HostEvent{HostEvent::Kind::break_key};
+  }
   return HostEvent{HostEvent::Kind::none};
 }
 

@@ -73,6 +73,7 @@ class TerminalHost : public Host {
   bool output_broken_ = false;
   bool picture_known_ = false;
   bool repaint_pending_ = false;
+  bool leaving_ = false;  // a break or termination was reported: the run is ending
   ExitSteps exit_steps_;
 };
 
