@@ -31,8 +31,8 @@ std::optional<std::string> stack_refusal(const std::string& program_name) {
   if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= stack_need) {
     return std::nullopt;
   }
-  return program_name + ": Program too big to fit in memory: needs a stack of " + kibibytes(stack_need) +
-         "; the limit is " + kibibytes(limit.rlim_cur);
+  return program_name + ": Program too big to fit in memory: needs " + kibibytes(stack_need) + " of stack, has " +
+         kibibytes(limit.rlim_cur);
 }
 
 // A terminal that says it cannot move the cursor gets no escape sequence at all.
