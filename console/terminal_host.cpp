@@ -173,7 +173,9 @@ void drain_wake_pipe(TerminalIo& io) {
   }
 }
 
-bool interrupt_pending() { return termination_signal.load() != 0 || break_requested.load() || suspend_requested.load(); }
+
+// A break or termination is pending: the run is on its way out.
+bool ending() { return termination_signal.load() != 0 || break_requested.load(); }
 
 termios raw_modes(termios modes) {
   modes.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -266,8 +268,13 @@ TerminalHost::~TerminalHost() { finish(); }
 
 void TerminalHost::finish() { exit_steps_.run(); }
 
+const TerminalPicture* TerminalHost::believed_picture() const {
+  bool known = picture_known_ && !resize_pending.load() && !continued.load();
+  return known ? &renderer_.picture() : nullptr;
+}
+
 void TerminalHost::write_last_frame() {
-  write_out(renderer_.finish(last_screen_), false, exit_deadline);
+  write_out(renderer_.finish(last_screen_), Cut::never, exit_deadline);
   picture_known_ = false;
 }
 
@@ -278,8 +285,8 @@ void TerminalHost::present(const Screen& screen) {
     take_pending_signals();
     if (output_broken_) repaint_pending_ = false;
     // A break or termination is on its way out: the way out draws the last frame.
-    if (output_broken_ || leaving_ || termination_signal.load() != 0 || break_requested.load()) return;
-    Written written = write_out(renderer_.frame(screen), true, std::nullopt);
+    if (output_broken_ || leaving_ || ending()) return;
+    Written written = write_out(renderer_.frame(screen), Cut::on_ending_or_suspend, std::nullopt);
     if (written == Written::all) {
       picture_known_ = true;
       repaint_pending_ = false;
@@ -298,9 +305,13 @@ void TerminalHost::take_pending_signals() {
   if (resize_pending.exchange(false)) apply_resize();
 }
 
-// Stops as the suspend key would, with the terminal as the shell expects it.
+// Stops as the suspend key would, with the terminal as the shell expects it; a run
+// that is ending anyway does not stop.
 void TerminalHost::suspend() {
-  write_last_frame();
+  if (ending()) return;
+  Written written = write_out(renderer_.finish(last_screen_), Cut::on_ending, exit_deadline);
+  picture_known_ = false;
+  if (written == Written::cut) return;
   try {
     set_modes(saved_modes_);
   } catch (const std::exception&) {
@@ -343,7 +354,10 @@ HostEvent TerminalHost::wait_key() {
   for (;;) {
     HostEvent interrupt = poll_interrupt();
     if (interrupt.kind != HostEvent::Kind::none) return interrupt;
-    if (repaint_pending_) present(last_screen_);
+    if (repaint_pending_ && !leaving_) {
+      present(last_screen_);
+      continue;  // a signal may have cut the repaint
+    }
     if (std::optional<Key> key = decoder_.next()) return HostEvent{HostEvent::Kind::key, *key};
     if (closed_ || handler_io == nullptr) return HostEvent{HostEvent::Kind::closed};
     wait_for_input();
@@ -399,16 +413,16 @@ void TerminalHost::discard_input() {
   decoder_.clear();
 }
 
-// One frame, one buffer: partial writes and interruptions only resume it, unless a
-// break, termination or suspend is pending (`cut_on_interrupt`) or the deadline passes.
-TerminalHost::Written TerminalHost::write_out(std::string_view bytes, bool cut_on_interrupt,
-                                              std::optional<Millis> deadline) {
+// One frame, one buffer: partial writes and interruptions only resume it, unless what
+// `cut` names is pending or the deadline passes.
+TerminalHost::Written TerminalHost::write_out(std::string_view bytes, Cut cut, std::optional<Millis> deadline) {
   std::optional<Millis> give_up;
   if (deadline) give_up = io_.now() + *deadline;
   std::size_t done = 0;
   while (done < bytes.size()) {
     if (output_broken_) return Written::broken;
-    if (cut_on_interrupt && interrupt_pending()) return Written::cut;
+    bool cut_now = (cut != Cut::never && ending()) || (cut == Cut::on_ending_or_suspend && suspend_requested.load());
+    if (cut_now) return Written::cut;
     ssize_t wrote = io_.write(output_fd_, bytes.data() + done, bytes.size() - done);
     if (wrote > 0) {
       done += static_cast<std::size_t>(wrote);

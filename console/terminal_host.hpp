@@ -44,11 +44,12 @@ class TerminalHost : public Host {
   void finish();
 
   // What the renderer believes the terminal shows; none while that is unknown (before
-  // the first frame, after a frame was cut short, after a resize or a resume).
-  const TerminalPicture* believed_picture() const { return picture_known_ ? &renderer_.picture() : nullptr; }
+  // the first frame, after a frame was cut short, once a resize or a resume came).
+  const TerminalPicture* believed_picture() const;
 
  private:
   enum class Written { all, cut, timed_out, broken };
+  enum class Cut { never, on_ending, on_ending_or_suspend };  // what stops a write short
 
   void set_up();
   void set_modes(const termios& modes);
@@ -60,7 +61,7 @@ class TerminalHost : public Host {
   void read_input();
   void input_ended();
   void write_last_frame();
-  Written write_out(std::string_view bytes, bool cut_on_interrupt, std::optional<std::chrono::milliseconds> deadline);
+  Written write_out(std::string_view bytes, Cut cut, std::optional<std::chrono::milliseconds> deadline);
 
   TerminalIo& io_;
   Renderer renderer_;
