@@ -61,6 +61,8 @@ std::string job_script(const std::string& program, const JobOptions& options) {
          << "  fg %% >/dev/null\n"
          << "  status=$?\n"
          << "done\n"
+         // A Ctrl-C that comes after the program must not kill what records its end.
+         << "trap '' INT QUIT\n"
          << "stty -g > stty_after\n"
          << "echo $status > status.part && mv status.part status\n"
          << "exec sleep 60\n";
