@@ -308,7 +308,7 @@ void TerminalHost::take_pending_signals() {
 // Stops as the suspend key would, with the terminal as the shell expects it; a run
 // that is ending anyway does not stop.
 void TerminalHost::suspend() {
-  if (ending()) return;
+  if (leaving_ || ending()) return;
   Written written = write_out(renderer_.finish(last_screen_), Cut::on_ending, exit_deadline);
   picture_known_ = false;
   if (written == Written::cut) return;
