@@ -230,27 +230,60 @@ TEST(ExitRace, CtrlCJustAfterTheEndingKeyStillExitsWithZero) {
   RecordProperty("runs", runs);
 }
 
-// ---- A small stack -------------------------------------------------------------------
+// ---- Start-up refusals: a small stack, a dumb terminal ------------------------------
 
-class SmallStack : public testing::TestWithParam<const char*> {};
+struct Refusal {
+  const char* name;
+  const char* program;
+  const char* limits;
+  const char* line;  // after "program: "
+};
 
-TEST_P(SmallStack, BelowTheNeedIsRefusedAtStartWithoutAnEscapeSequence) {
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class StartUpRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(StartUpRefusal, IsOneLineWithoutAnEscapeSequenceAndStatusZero) {
   JobOptions options;
-  options.limits = "ulimit -s 48";
-  JobTerminal job(e2e::binary(GetParam()), options);
+  options.limits = GetParam().limits;
+  JobTerminal job(e2e::binary(GetParam().program), options);
   std::optional<int> status = job.wait_exit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(job.stty_after(), job.stty_before());
   std::this_thread::sleep_for(100ms);
-  std::string screen = joined(job.rows());
-  EXPECT_NE(screen.find(std::string(GetParam()) + ": Program too big to fit in memory: needs 256 KiB of stack, has 48 KiB"),
-            std::string::npos)
-      << screen;
+  std::vector<std::string> rows = job.rows();
+  EXPECT_EQ(rows[0], std::string(GetParam().program) + ": " + GetParam().line) << joined(rows);
+  EXPECT_EQ(rows[1], "");
   EXPECT_FALSE(job.sent_escape());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, SmallStack, testing::Values("arith", "eisentest"));
+INSTANTIATE_TEST_SUITE_P(
+    BothPrograms, StartUpRefusal,
+    testing::Values(
+        Refusal{"arith_SmallStack", "arith", "ulimit -s 48", "Program too big to fit in memory: needs 256 KiB of stack, has 48 KiB"},
+        Refusal{"eisentest_SmallStack", "eisentest", "ulimit -s 48",
+                "Program too big to fit in memory: needs 256 KiB of stack, has 48 KiB"},
+        Refusal{"arith_DumbTerminal", "arith", "export TERM=dumb", "needs a terminal that can move the cursor; TERM is dumb"},
+        Refusal{"eisentest_DumbTerminal", "eisentest", "export TERM=dumb",
+                "needs a terminal that can move the cursor; TERM is dumb"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// Without TERM the program still runs, and it draws in UTF-8 whatever the locale says.
+TEST(StartUp, WithoutTermOrInTheCLocaleRunsAndDrawsInUtf8) {
+  for (const char* limits : {"unset TERM", "export LC_ALL=C LANG=C"}) {
+    JobOptions options;
+    options.limits = limits;
+    JobTerminal job(e2e::binary("arith"), options);
+    ASSERT_TRUE(job.wait_for(menu)) << limits << "\n" << joined(job.rows());
+    EXPECT_TRUE(job.wait_for("\u2554\u2550\u2550")) << limits;  // the frame's corner and rule
+    job.type("x");
+    std::optional<int> status = job.wait_exit();
+    ASSERT_TRUE(status.has_value()) << limits;
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(job.stty_after(), job.stty_before());
+  }
+}
 
 // At exactly the stated need every tool runs.
 TEST(SmallStack, TheStatedNeedIsEnoughForEveryTool) {
@@ -286,7 +319,7 @@ TEST(SmallStack, TheStatedNeedIsEnoughForEveryTool) {
   EXPECT_EQ(eisentest.stty_after(), eisentest.stty_before());
 }
 
-// ---- A resize storm while typing --------------------------------------------------------
+// ---- A small stack and a resize storm while typing --------------------------------------------------------
 
 // The same keys with and without a storm of resizes between them end on the same screen.
 TEST(ResizeStorm, WhileTypingEndsOnTheScreenOfTheSameKeysWithoutIt) {
