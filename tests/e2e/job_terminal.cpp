@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+extern char** environ;
+
 #include "tests/unit/vt_emulator.hpp"
 
 namespace e2e {
@@ -76,10 +78,28 @@ JobTerminal::JobTerminal(const std::string& program, JobOptions options)
   std::ofstream(dir_ + "/job.sh") << job_script(program, options);
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
-  slave_name_ = ptsname(master_);
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("no pty name");  // tests run it from threads
+  slave_name_ = name;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   resize(options.rows);
-  bool interactive = options.interactive_shell;
+  // Everything the child needs is made here: between fork and exec a child of a
+  // threaded test may only make async-signal-safe calls (setenv could deadlock).
+  std::vector<std::string> environment{"TERM=xterm"};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, 5) != "TERM=") environment.emplace_back(*entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<const char*> argv{"bash", "--norc", "--noprofile"};
+  if (options.interactive_shell) argv.push_back("-i");
+  argv.push_back("job.sh");
+  argv.push_back(nullptr);
+  struct sigaction default_action{};
+  default_action.sa_handler = SIG_DFL;
+  sigset_t none;
+  sigemptyset(&none);
   shell_ = fork();
   if (shell_ == 0) {
     setsid();
@@ -88,16 +108,11 @@ JobTerminal::JobTerminal(const std::string& program, JobOptions options)
     for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
     if (slave > 2) close(slave);
     if (chdir(dir_.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm", 1);
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) ::signal(signal, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (interactive) {
-      execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", "job.sh", static_cast<char*>(nullptr));
-    } else {
-      execl("/bin/bash", "bash", "--norc", "--noprofile", "job.sh", static_cast<char*>(nullptr));
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) {
+      sigaction(signal, &default_action, nullptr);
     }
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve("/bin/bash", const_cast<char* const*>(argv.data()), envp.data());
     _exit(127);
   }
   reader_ = std::thread([this] { read_output(); });
