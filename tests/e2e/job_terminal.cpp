@@ -50,7 +50,8 @@ std::string job_script(const std::string& program, const JobOptions& options) {
   std::ostringstream script;
   // bash hands the terminal to its jobs through its standard error, so that stays
   // on the terminal; a shell without a prompt reports nothing there.
-  script << "set -m\n"
+  script << "ulimit -c 0\n"  // SIGQUIT would dump a core
+         << "set -m\n"
          // Like a user's shell, it outlives the terminal's INT and QUIT; the program gets the default.
          << "trap : INT QUIT\n"
          << "stty -g > stty_before\n"
