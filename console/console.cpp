@@ -66,22 +66,12 @@ void Console::print_spaces(int count) {
   write_raw(std::string(static_cast<std::size_t>(low_byte % Screen::columns), ' '));
 }
 
-void Console::break_check() {
-  HostEvent event = host_.poll_interrupt();
-  if (event.kind == HostEvent::Kind::break_key) {
-    host_.discard_input();
-    throw ProgramExit{ExitReason::break_key};
-  }
-  if (event.kind == HostEvent::Kind::terminate) throw ProgramExit{ExitReason::signal, event.signal};
-}
-
-Key Console::wait_key() {
-  break_check();
-  flush();
-  HostEvent event = host_.wait_key();
+// The one place a host event ends the run; a break drops the keys typed ahead.
+void Console::leave_if_asked(const HostEvent& event) {
   switch (event.kind) {
+    case HostEvent::Kind::none:
     case HostEvent::Kind::key:
-      return event.key;
+      return;
     case HostEvent::Kind::break_key:
       host_.discard_input();
       throw ProgramExit{ExitReason::break_key};
@@ -90,7 +80,19 @@ Key Console::wait_key() {
     case HostEvent::Kind::terminate:
       throw ProgramExit{ExitReason::signal, event.signal};
   }
-  end_program();
+}
+
+void Console::break_check() { leave_if_asked(host_.poll_interrupt()); }
+
+Key Console::wait_key() {
+  break_check();
+  flush();
+  HostEvent event = host_.wait_key();
+  if (event.kind != HostEvent::Kind::key) {
+    leave_if_asked(event);
+    end_program();  // a host must not answer a wait with none
+  }
+  return event.key;
 }
 
 std::string Console::read_keys(int count, std::source_location where) {

@@ -46,6 +46,7 @@ class Console {
 
  private:
   void break_check();
+  void leave_if_asked(const HostEvent& event);
   Key wait_key();
   void write_raw(std::string_view text);
   void write_fitted(std::string_view text);

@@ -1,85 +1,128 @@
 #include "console/key_decoder.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "console/cp437.hpp"
 
+// Grammar: key = byte | UTF-8 character | ESC byte (Alt) | ESC [ P* I* F (an ECMA-48
+// control sequence: P 0x30-0x3F, I 0x20-0x2F, F 0x40-0x7E, or rxvt's `$` after a plain
+// number) | ESC [ [ A..E (Linux console) | ESC O P* F (SS3); the table below names keys.
 namespace console {
 namespace {
 
 constexpr std::uint8_t escape_byte = 0x1B;
-constexpr std::uint8_t shift_tab_scan = 15;
-constexpr std::uint8_t f11_scan = 133;
-constexpr std::uint8_t f12_scan = 134;
 
+bool is_parameter(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool is_intermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool is_final(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool is_printable(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-Key scan_key(std::uint8_t scan) { return Key{0, scan}; }
+enum class Introducer { csi, ss3, linux_console };
 
-// The scan code of a key named by a final letter (CSI or SS3); 0 when none.
-std::uint8_t letter_scan(std::uint8_t final) {
-  switch (final) {
-    case 'A': return scan::up;
-    case 'B': return scan::down;
-    case 'C': return scan::right;
-    case 'D': return scan::left;
-    case 'H': return scan::home;
-    case 'F': return scan::end;
-    case 'P': return scan::f1;
-    case 'Q': return scan::f1 + 1;
-    case 'R': return scan::f1 + 2;
-    case 'S': return scan::f1 + 3;
-    case 'Z': return shift_tab_scan;
-    default: return 0;
-  }
-}
-
-// The scan code of ESC [ n ~ (editing keys and F1..F12, in the numbers terminals use).
-std::uint8_t tilde_scan(int number) {
-  switch (number) {
-    case 1: case 7: return scan::home;
-    case 2: return scan::insert;
-    case 3: return scan::del;
-    case 4: case 8: return scan::end;
-    case 5: return scan::page_up;
-    case 6: return scan::page_down;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<std::uint8_t>(scan::f1 + (number - 11));
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<std::uint8_t>(scan::f1 + 5 + (number - 17));
-    case 23: return f11_scan;
-    case 24: return f12_scan;
-    default: return 0;
-  }
-}
-
-// CSI parameters such as "1;5": only digits and ';' name a key; the first number
-// says which one (ESC [ 15 ~) and the rest are modifiers, which are ignored.
-struct CsiParameters {
-  bool numeric = true;
-  bool has_first = false;
-  int first = 0;
+// One sequence a terminal sends for a key. `number` is the first parameter of a
+// `~` sequence; letter sequences carry none (or 1 before a modifier, as in ESC [ 1 ; 5 D).
+struct Sequence {
+  Introducer introducer;
+  int number;
+  char final;
+  std::uint8_t scan;
+  const char* reason;
 };
 
-CsiParameters read_parameters(std::string_view text) {
-  CsiParameters parameters;
-  for (std::size_t i = 0; i < text.size() && is_digit(text[i]); ++i) {
-    parameters.has_first = true;
-    parameters.first = std::min(parameters.first * 10 + (text[i] - '0'), 1000);
-  }
-  parameters.numeric = std::all_of(text.begin(), text.end(), [](char c) { return is_digit(c) || c == ';'; });
-  return parameters;
+using enum Introducer;
+using scan::function_key;
+
+constexpr std::array sequences{
+    Sequence{csi, 0, 'A', scan::up, "cursor keys in normal mode; xterm adds a modifier as 1;m"},
+    Sequence{csi, 0, 'B', scan::down, "cursor keys in normal mode"},
+    Sequence{csi, 0, 'C', scan::right, "cursor keys in normal mode"},
+    Sequence{csi, 0, 'D', scan::left, "cursor keys in normal mode"},
+    Sequence{ss3, 0, 'A', scan::up, "cursor keys in application mode; old xterm puts a modifier digit first"},
+    Sequence{ss3, 0, 'B', scan::down, "cursor keys in application mode"},
+    Sequence{ss3, 0, 'C', scan::right, "cursor keys in application mode"},
+    Sequence{ss3, 0, 'D', scan::left, "cursor keys in application mode"},
+    Sequence{csi, 0, 'a', scan::up, "rxvt Shift-Up"},
+    Sequence{csi, 0, 'b', scan::down, "rxvt Shift-Down"},
+    Sequence{csi, 0, 'c', scan::right, "rxvt Shift-Right"},
+    Sequence{csi, 0, 'd', scan::left, "rxvt Shift-Left"},
+    Sequence{ss3, 0, 'a', scan::up, "rxvt Ctrl-Up"},
+    Sequence{ss3, 0, 'b', scan::down, "rxvt Ctrl-Down"},
+    Sequence{ss3, 0, 'c', scan::right, "rxvt Ctrl-Right"},
+    Sequence{ss3, 0, 'd', scan::left, "rxvt Ctrl-Left"},
+    Sequence{csi, 0, 'H', scan::home, "xterm Home"},
+    Sequence{ss3, 0, 'H', scan::home, "xterm Home in application mode"},
+    Sequence{csi, 0, 'F', scan::end, "xterm End"},
+    Sequence{ss3, 0, 'F', scan::end, "xterm End in application mode"},
+    Sequence{csi, 0, 'E', scan::centre, "xterm keypad 5"},
+    Sequence{ss3, 0, 'E', scan::centre, "xterm keypad 5 in application mode"},
+    Sequence{csi, 0, 'G', scan::centre, "Linux console keypad 5"},
+    Sequence{csi, 0, 'Z', scan::shift_tab, "back tab (Shift-Tab)"},
+    Sequence{ss3, 0, 'P', function_key(1), "VT100 PF1 to PF4: F1 to F4 of xterm"},
+    Sequence{ss3, 0, 'Q', function_key(2), "VT100 PF2"},
+    Sequence{ss3, 0, 'R', function_key(3), "VT100 PF3"},
+    Sequence{ss3, 0, 'S', function_key(4), "VT100 PF4"},
+    Sequence{csi, 0, 'P', function_key(1), "xterm F1 with a modifier (1;m P)"},
+    Sequence{csi, 0, 'Q', function_key(2), "xterm F2 with a modifier"},
+    Sequence{csi, 0, 'R', function_key(3), "xterm F3 with a modifier; a bare CSI R is a position report"},
+    Sequence{csi, 0, 'S', function_key(4), "xterm F4 with a modifier"},
+    Sequence{linux_console, 0, 'A', function_key(1), "Linux console F1"},
+    Sequence{linux_console, 0, 'B', function_key(2), "Linux console F2"},
+    Sequence{linux_console, 0, 'C', function_key(3), "Linux console F3"},
+    Sequence{linux_console, 0, 'D', function_key(4), "Linux console F4"},
+    Sequence{linux_console, 0, 'E', function_key(5), "Linux console F5"},
+    Sequence{csi, 1, '~', scan::home, "VT220 Find: Home on the Linux console, screen and tmux"},
+    Sequence{csi, 7, '~', scan::home, "rxvt Home"},
+    Sequence{csi, 2, '~', scan::insert, "VT220 Insert (xterm, rxvt, Linux console)"},
+    Sequence{csi, 3, '~', scan::del, "VT220 Remove: Delete"},
+    Sequence{csi, 4, '~', scan::end, "VT220 Select: End on the Linux console, screen and tmux"},
+    Sequence{csi, 8, '~', scan::end, "rxvt End"},
+    Sequence{csi, 5, '~', scan::page_up, "VT220 Prev"},
+    Sequence{csi, 6, '~', scan::page_down, "VT220 Next"},
+    Sequence{csi, 11, '~', function_key(1), "rxvt and old xterm F1 to F5"},
+    Sequence{csi, 12, '~', function_key(2), "rxvt F2"},
+    Sequence{csi, 13, '~', function_key(3), "rxvt F3"},
+    Sequence{csi, 14, '~', function_key(4), "rxvt F4"},
+    Sequence{csi, 15, '~', function_key(5), "F5 of xterm and rxvt"},
+    Sequence{csi, 17, '~', function_key(6), "VT220 F6 to F10 (every terminal)"},
+    Sequence{csi, 18, '~', function_key(7), "VT220 F7"},
+    Sequence{csi, 19, '~', function_key(8), "VT220 F8"},
+    Sequence{csi, 20, '~', function_key(9), "VT220 F9"},
+    Sequence{csi, 21, '~', function_key(10), "VT220 F10"},
+    Sequence{csi, 23, '~', scan::f11, "VT220 F11 (rxvt Shift-F1)"},
+    Sequence{csi, 24, '~', scan::f12, "VT220 F12 (rxvt Shift-F2)"},
+};
+
+// rxvt marks modifiers in the final byte where others send `~` and a parameter:
+// `$` Shift, `^` Ctrl, `@` Ctrl-Shift (ESC [ 2 $ is Shift-Insert).
+bool is_rxvt_modifier_final(std::uint8_t byte) { return byte == '$' || byte == '^' || byte == '@'; }
+
+// Only a plain number may precede rxvt's `$`; anywhere else `$` is an intermediate byte.
+bool is_plain_number(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
 }
 
-std::uint8_t csi_scan(std::string_view parameter_text, std::uint8_t final) {
-  CsiParameters parameters = read_parameters(parameter_text);
-  if (!parameters.numeric) return 0;
-  if (final == '~') return parameters.has_first ? tilde_scan(parameters.first) : 0;
-  // A letter key carries no number or 1 before its modifier (ESC [ 1 ; 5 D).
-  if (parameters.has_first && parameters.first != 1) return 0;
-  return letter_scan(final);
+// The scan code a complete sequence names; 0 when it names no key. Parameters other
+// than digits and ';' (private markers, as in reports) name none; the parameters after
+// the first are modifiers and are ignored.
+std::uint8_t sequence_scan(Introducer introducer, std::string_view parameters, std::uint8_t final) {
+  if (!std::all_of(parameters.begin(), parameters.end(), [](char c) { return is_digit(c) || c == ';'; })) return 0;
+  int number = 0;
+  for (std::size_t i = 0; i < parameters.size() && is_digit(parameters[i]); ++i) {
+    number = std::min(number * 10 + (parameters[i] - '0'), 1000);
+  }
+  if (introducer == csi && is_rxvt_modifier_final(final)) final = '~';
+  if (introducer == ss3) {
+    number = 0;  // the modifier digit of old xterm
+  } else if (final != '~' && number == 1) {
+    number = 0;
+  }
+  if (final == '~' && number == 0) return 0;
+  for (const Sequence& sequence : sequences) {
+    if (sequence.introducer == introducer && sequence.number == number && sequence.final == final) return sequence.scan;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -156,6 +199,7 @@ void KeyDecoder::take_ground(std::uint8_t byte) {
 
 void KeyDecoder::take_escape(std::uint8_t byte) {
   parameters_.clear();
+  intermediates_.clear();
   parameters_overflow_ = false;
   if (byte == '[') {
     state_ = State::csi;
@@ -172,12 +216,21 @@ void KeyDecoder::take_escape(std::uint8_t byte) {
   }
 }
 
-void KeyDecoder::keep_parameter(std::uint8_t byte) {
-  if (parameters_.size() < max_parameters) {
-    parameters_.push_back(static_cast<char>(byte));
+void KeyDecoder::keep(std::string& part, std::uint8_t byte) {
+  if (parameters_.size() + intermediates_.size() < max_parameters) {
+    part.push_back(static_cast<char>(byte));
   } else {
     parameters_overflow_ = true;
   }
+}
+
+void KeyDecoder::end_sequence(std::uint8_t final) {
+  Introducer introducer = state_ == State::ss3              ? Introducer::ss3
+                          : state_ == State::linux_function ? Introducer::linux_console
+                                                            : Introducer::csi;
+  bool named = !parameters_overflow_ && intermediates_.empty();
+  emit(Key{0, named ? sequence_scan(introducer, parameters_, final) : std::uint8_t{0}});
+  state_ = State::ground;
 }
 
 // A byte that cannot continue the open sequence: the sequence counts as one unknown
@@ -189,14 +242,18 @@ void KeyDecoder::broken(std::uint8_t byte) {
 }
 
 void KeyDecoder::take_csi(std::uint8_t byte) {
-  if (byte == '[' && parameters_.empty() && !parameters_overflow_) {
+  bool empty = parameters_.empty() && intermediates_.empty() && !parameters_overflow_;
+  if (byte == '[' && empty) {
     state_ = State::linux_function;
-  } else if (byte >= 0x20 && byte <= 0x3F) {
-    keep_parameter(byte);
+  } else if (byte == '$' && intermediates_.empty() && !parameters_overflow_ && is_plain_number(parameters_)) {
+    end_sequence(byte);
+  } else if (is_parameter(byte)) {
+    if (!intermediates_.empty()) return broken(byte);  // parameters come before intermediates
+    keep(parameters_, byte);
+  } else if (is_intermediate(byte)) {
+    keep(intermediates_, byte);
   } else if (is_final(byte)) {
-    std::uint8_t scan = parameters_overflow_ ? 0 : csi_scan(parameters_, byte);
-    emit(scan_key(scan));
-    state_ = State::ground;
+    end_sequence(byte);
   } else {
     broken(byte);
   }
@@ -205,18 +262,15 @@ void KeyDecoder::take_csi(std::uint8_t byte) {
 // The Linux console's ESC [ [ A .. ESC [ [ E for F1..F5.
 void KeyDecoder::take_linux_function(std::uint8_t byte) {
   if (!is_final(byte)) return broken(byte);
-  bool function_key = byte >= 'A' && byte <= 'E';
-  emit(scan_key(function_key ? static_cast<std::uint8_t>(scan::f1 + (byte - 'A')) : 0));
-  state_ = State::ground;
+  end_sequence(byte);
 }
 
 // ESC O x; some terminals put a modifier digit before x (ESC O 5 D).
 void KeyDecoder::take_ss3(std::uint8_t byte) {
-  if (byte >= 0x30 && byte <= 0x3F) {
-    keep_parameter(byte);
+  if (is_parameter(byte)) {
+    keep(parameters_, byte);
   } else if (is_final(byte)) {
-    emit(scan_key(byte == 'Z' ? 0 : letter_scan(byte)));
-    state_ = State::ground;
+    end_sequence(byte);
   } else {
     broken(byte);
   }

@@ -24,7 +24,7 @@ class KeyDecoder {
  public:
   using Millis = std::chrono::milliseconds;
   static constexpr Millis escape_timeout{50};
-  // Parameter bytes kept from one sequence; the rest of a longer one is skipped.
+  // Parameter and intermediate bytes kept from one sequence; the rest of a longer one is skipped.
   static constexpr std::size_t max_parameters = 16;
 
   // Decodes bytes that arrived at `now`, after settling a sequence whose time is up.
@@ -51,7 +51,8 @@ class KeyDecoder {
   void take_ss3(std::uint8_t byte);
   void take_utf8(std::uint8_t byte);
   void start_utf8(std::uint8_t lead);
-  void keep_parameter(std::uint8_t byte);
+  void keep(std::string& part, std::uint8_t byte);
+  void end_sequence(std::uint8_t final);
   void broken(std::uint8_t byte);
   void bad_utf8();
   void emit(Key key);
@@ -59,6 +60,7 @@ class KeyDecoder {
 
   State state_ = State::ground;
   std::string parameters_;
+  std::string intermediates_;
   bool parameters_overflow_ = false;
   char32_t code_point_ = 0;
   int continuation_left_ = 0;

@@ -6,18 +6,9 @@
 
 #include "console/screen.hpp"
 #include "console/terminal_picture.hpp"
+#include "console/terminal_sequences.hpp"
 
 namespace console {
-
-// Every escape sequence the programs send, named once. The cursor moves of
-// cursor_moves.hpp add CR, LF, BS and CSI n A/B/C/D, CSI row;column H.
-namespace sequence {
-inline constexpr std::string_view whole_screen_scrolls = "\x1b[r";  // DECSTBM reset; homes the cursor
-inline constexpr std::string_view rows_1_to_24_scroll = "\x1b[1;24r";  // DECSTBM; homes the cursor
-inline constexpr std::string_view erase_below = "\x1b[J";           // ED 0: cursor to the end of the screen
-inline constexpr std::string_view erase_right = "\x1b[K";           // EL 0: cursor to the end of the row
-inline constexpr std::string_view show_cursor = "\x1b[?25h";        // DECTCEM
-}  // namespace sequence
 
 // Turns screens into the bytes that bring the terminal from its last picture to them,
 // in one plain pass whose choices are local (but for the two drawing orders of step 4),
@@ -84,7 +75,6 @@ class Renderer {
   // of the row below the last non-blank row (a line feed scrolls the terminal when that
   // is past its last row), the cursor shown. The picture is forgotten afterwards.
   std::string finish(const Screen& screen);
-
   // What the terminal shows in the grid's area after the last frame, as far as known:
   // cells not shown (row 25 on 24 rows, everything while the notice is up, or before the
   // first frame) are unknown.

@@ -36,7 +36,7 @@ HostEvent ScriptedHost::wait_key() {
 }
 
 HostEvent ScriptedHost::poll_interrupt() {
-  if (!break_pending_) return HostEvent{};
+  if (!break_pending_) return HostEvent{HostEvent::Kind::none};
   break_pending_ = false;
   return HostEvent{HostEvent::Kind::break_key};
 }

@@ -1,31 +1,35 @@
 #pragma once
 #include <optional>
-#include <string>
+#include <string_view>
 
+#include "console/exit_steps.hpp"
 #include "console/host.hpp"
 #include "console/key_decoder.hpp"
 #include "console/renderer.hpp"
 #include "console/screen.hpp"
+#include "console/terminal_io.hpp"
 
 namespace console {
 
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-};
-
 // The size of the terminal on standard output; none when it cannot be read.
-std::optional<TerminalSize> terminal_size();
+std::optional<TerminalSize> terminal_size(TerminalIo& io = system_terminal_io());
 
 // The host on the controlling terminal: standard input in raw mode (with the interrupt
-// key still raising SIGINT), frames written to standard output. One per process, since
-// signal handlers reach it. The terminal's own modes come back on every way out: the
-// destructor, finish(), and a crash signal.
+// key still raising SIGINT), frames written to the terminal of standard output. One per
+// process, since signal handlers reach it.
+//
+// Every set-up step pushes its undo, and every way out (finish(), the destructor) runs
+// them backwards: the last frame, the scroll region and the cursor, the modes, the
+// signal handlers, the descriptors. A crash signal restores the modes and the scroll
+// region itself. No wait for output outlasts a pending break, termination or suspend,
+// and the way out gives its output exit_deadline at most.
 class TerminalHost : public Host {
  public:
+  static constexpr std::chrono::milliseconds exit_deadline{500};
+
   // Standard input and output must be a terminal; the name goes into the notice shown
   // while the terminal is too small.
-  explicit TerminalHost(TerminalSize size, std::string program_name = "");
+  explicit TerminalHost(TerminalSize size, TerminalIo& io = system_terminal_io(), std::string program_name = "");
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -36,22 +40,43 @@ class TerminalHost : public Host {
   void discard_input() override;
 
   // The way out: the last screen stays, the cursor goes below it and the terminal gets
-  // its modes back. Later calls do nothing.
+  // its modes back; the flag signals stay blocked, so one that comes now is dropped.
+  // Later calls do nothing.
   void finish();
 
+  // What the renderer believes the terminal shows; none while that is unknown (before
+  // the first frame, after a frame was cut short, once a resize or a resume came).
+  const TerminalPicture* believed_picture() const;
+
  private:
+  enum class Written { all, cut, timed_out, broken };
+  enum class Cut { never, on_ending, on_ending_or_suspend };  // what stops a write short
+
+  void set_up();
+  void set_modes(const termios& modes);
+  void take_pending_signals();
+  void suspend();
+  void resume();
   void apply_resize();
   void wait_for_input();
   void read_input();
   void input_ended();
-  void write_out(const std::string& bytes);
+  void write_last_frame();
+  Written write_out(std::string_view bytes, Cut cut, std::optional<std::chrono::milliseconds> deadline);
 
+  TerminalIo& io_;
   Renderer renderer_;
   KeyDecoder decoder_;
   Screen last_screen_;
+  termios saved_modes_{};
+  termios raw_modes_{};
+  int output_fd_ = -1;
   bool closed_ = false;
   bool output_broken_ = false;
-  bool finished_ = false;
+  bool picture_known_ = false;
+  bool repaint_pending_ = false;
+  bool leaving_ = false;  // a break or termination was reported: the run is ending
+  ExitSteps exit_steps_;
 };
 
 // Ends the process by `signal` with its default action, as if it had never been caught.

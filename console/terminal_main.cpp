@@ -1,8 +1,12 @@
 #include "console/terminal_main.hpp"
 
+#include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -10,8 +14,33 @@
 #include "console/session.hpp"
 #include "console/terminal_host.hpp"
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
+#include <sanitizer/common_interface_defs.h>
+#define CONSOLE_SANITIZER_DEATH_CALLBACK 1
+#endif
+
 namespace console {
 namespace {
+
+std::string kibibytes(rlim_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
+
+// The stack limit must hold what the programs need (their deepest path, measured, with
+// room to spare); below it they would crash on their first frame.
+std::optional<std::string> stack_refusal(const std::string& program_name) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= stack_need) {
+    return std::nullopt;
+  }
+  return program_name + ": Program too big to fit in memory: needs " + kibibytes(stack_need) + " of stack, has " +
+         kibibytes(limit.rlim_cur);
+}
+
+// A terminal that says it cannot move the cursor gets no escape sequence at all.
+std::optional<std::string> term_refusal(const std::string& program_name) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || std::strcmp(term, "dumb") != 0) return std::nullopt;
+  return program_name + ": needs a terminal that can move the cursor; TERM is dumb";
+}
 
 // The one line saying what the program needs and what it found; none when the
 // terminal will do.
@@ -24,6 +53,7 @@ std::optional<std::string> refusal(const std::string& program_name) {
                                           : "standard output is not a terminal";
     return program_name + ": needs a terminal on standard input and output; " + found;
   }
+  if (std::optional<std::string> why = term_refusal(program_name)) return why;
   std::string need = program_name + ": needs a terminal of at least 80 columns and 24 rows; ";
   std::optional<TerminalSize> size = terminal_size();
   if (!size) return need + "the size of this one cannot be read";
@@ -46,18 +76,30 @@ int run_on(TerminalHost& host, const std::function<void(Console&)>& program) {
   return late.kind == HostEvent::Kind::terminate ? late.signal : 0;
 }
 
+#ifdef CONSOLE_SANITIZER_DEATH_CALLBACK
+// A sanitizer's report ends the process past every handler: only the modes come back.
+termios modes_at_start{};
+void restore_after_sanitizer_report() { tcsetattr(STDIN_FILENO, TCSANOW, &modes_at_start); }
+#endif
+
 }  // namespace
 
 int terminal_main(const char* program_name, const std::function<void(Console&)>& program) {
-  if (std::optional<std::string> why = refusal(program_name)) {
+  std::optional<std::string> why = stack_refusal(program_name);
+  if (!why) why = refusal(program_name);
+  if (why) {
     say(*why);
     return 0;
   }
   int signal = 0;
   {
     std::optional<TerminalHost> host;
+#ifdef CONSOLE_SANITIZER_DEATH_CALLBACK
+    if (tcgetattr(STDIN_FILENO, &modes_at_start) == 0) __sanitizer_set_death_callback(restore_after_sanitizer_report);
+#endif
     try {
-      host.emplace(terminal_size().value_or(TerminalSize{Screen::columns, Screen::rows}), program_name);
+      host.emplace(terminal_size().value_or(TerminalSize{Screen::columns, Screen::rows}), system_terminal_io(),
+                   program_name);
     } catch (const std::exception& failure) {
       say(std::string(program_name) + ": cannot take over the terminal: " + failure.what());
       return 0;

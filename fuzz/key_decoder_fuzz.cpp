@@ -14,18 +14,6 @@ using console::Key;
 using console::KeyDecoder;
 using Millis = KeyDecoder::Millis;
 
-// What a key without a character may carry: none, Shift-Tab, F1..F12 and the
-// cursor and editing keys.
-bool valid_scan(std::uint8_t scan) {
-  switch (scan) {
-    case 0: case 15: case 133: case 134:
-    case 71: case 72: case 73: case 75: case 77: case 79: case 80: case 81: case 82: case 83:
-      return true;
-    default:
-      return scan >= 59 && scan <= 68;
-  }
-}
-
 std::vector<Key> drain(KeyDecoder& decoder) {
   std::vector<Key> keys;
   while (auto key = decoder.next()) keys.push_back(*key);
@@ -90,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Key> keys = decode_whole(bytes);
   FUZZ_CHECK(keys.size() <= size, "%zu keys from %zu bytes", keys.size(), size);
   for (const Key& key : keys)
-    FUZZ_CHECK(key.code == 0 ? valid_scan(key.scan) : key.scan == 0, "key %d/%d", key.code, key.scan);
+    FUZZ_CHECK(key.code == 0 ? key.scan == 0 || console::scan::is_known(key.scan) : key.scan == 0, "key %d/%d", key.code, key.scan);
   if (size > 0) FUZZ_CHECK(decode_in_pieces(bytes, data[0]) == keys, "the keys depend on how the bytes were read");
   check_resync_after_pause(bytes);
   check_resync_at_once(bytes);

@@ -27,9 +27,13 @@ std::vector<Key> decode(const std::string& bytes) {
 
 std::string show(const std::vector<Key>& keys) {
   std::string text;
-  // Appended, not "{" + a temporary: gcc 12 at -O3 warns falsely on that (-Wrestrict).
   for (const Key& key : keys) {
-    text.append("{").append(std::to_string(key.code)).append(",").append(std::to_string(key.scan)).append("}");
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on "{" + std::string at -O3.
+    text += '{';
+    text += std::to_string(key.code);
+    text += ',';
+    text += std::to_string(key.scan);
+    text += '}';
   }
   return text;
 }
@@ -58,9 +62,10 @@ void expect_cases(const std::vector<Case>& cases) {
 }
 
 constexpr Key unknown{0, 0};
-constexpr Key up{0, 72}, down{0, 80}, right{0, 77}, left{0, 75};
+constexpr Key up{0, 72}, down{0, 80}, right{0, 77}, left{0, 75}, centre{0, 76};
 constexpr Key home{0, 71}, end{0, 79}, page_up{0, 73}, page_down{0, 81}, insert{0, 82}, del{0, 83};
-constexpr Key f(int n) { return Key{0, static_cast<std::uint8_t>(58 + n)}; }
+constexpr Key shift_tab{0, 15};
+constexpr Key f(int n) { return Key{0, static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n)}; }
 constexpr Key ch(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
 
 TEST(KeyDecoder, ControlAndPrintableBytes) {
@@ -134,7 +139,49 @@ TEST(KeyDecoder, FunctionKeysInEveryTerminalsForm) {
       {"\x1bOS", {f(4)}},    {"\x1b[14~", {f(4)}},  {"\x1b[[D", {f(4)}},
       {"\x1b[15~", {f(5)}},  {"\x1b[[E", {f(5)}},   {"\x1b[17~", {f(6)}},
       {"\x1b[18~", {f(7)}},  {"\x1b[19~", {f(8)}},  {"\x1b[20~", {f(9)}},
-      {"\x1b[21~", {f(10)}},
+      {"\x1b[21~", {f(10)}}, {"\x1b[23~", {f(11)}}, {"\x1b[24~", {f(12)}},
+  });
+}
+
+// Shift-Insert, Shift-Delete and Shift-Home as rxvt, xterm and the Linux console send
+// them, and rxvt's Ctrl and Ctrl-Shift forms: each one key, the digits typed after it
+// kept as keys of their own.
+TEST(KeyDecoder, ShiftedEditingKeysOfRxvtXtermAndTheLinuxConsole) {
+  const std::string after = "360\r";
+  const std::vector<Key> typed{ch('3'), ch('6'), ch('0'), ch(13)};
+  struct Variant {
+    const char* bytes;
+    Key key;
+  } variants[] = {
+      {"\x1b[2$", insert}, {"\x1b[3$", del}, {"\x1b[7$", home}, {"\x1b[8$", end},  // rxvt Shift
+      {"\x1b[2^", insert}, {"\x1b[3^", del}, {"\x1b[7^", home},                    // rxvt Ctrl
+      {"\x1b[2@", insert}, {"\x1b[3@", del}, {"\x1b[7@", home},                    // rxvt Ctrl-Shift
+      {"\x1b[23$", f(11)}, {"\x1b[11^", f(1)},                                      // rxvt function keys
+      {"\x1b[2;2~", insert}, {"\x1b[3;2~", del}, {"\x1b[1;2H", home},              // xterm
+      {"\x1b[2~", insert}, {"\x1b[3~", del}, {"\x1b[1~", home},                    // Linux console
+      {"\x1b[a", up}, {"\x1b[b", down}, {"\x1b[c", right}, {"\x1b[d", left},      // rxvt Shift-arrows
+      {"\x1bOa", up}, {"\x1bOd", left},                                             // rxvt Ctrl-arrows
+      {"\x1b[E", centre}, {"\x1bOE", centre}, {"\x1b[G", centre}, {"\x1b[Z", shift_tab},
+  };
+  for (const Variant& v : variants) {
+    std::vector<Key> keys{v.key};
+    keys.insert(keys.end(), typed.begin(), typed.end());
+    EXPECT_EQ(show(decode(v.bytes + after)), show(keys)) << escaped(v.bytes);
+  }
+  // Typed together, as a paste or a busy program sees them.
+  expect_cases({{"\x1b[2$\x1b[3$\x1b[7$" + after, {insert, del, home, ch('3'), ch('6'), ch('0'), ch(13)}}});
+}
+
+// A control sequence has the shape parameters, intermediates, final; outside rxvt's
+// plain-number case `$` is an intermediate.
+TEST(KeyDecoder, ControlSequencesFollowTheirStandardShape) {
+  expect_cases({
+      {"\x1b[2 ~a", {unknown, ch('a')}},       // an intermediate: no key of ours
+      {"\x1b[2;5$~a", {unknown, ch('a')}},     // `$` after a modifier is an intermediate
+      {"\x1b[$~a", {unknown, ch('a')}},
+      {"\x1b[ 3~", {unknown, ch('3'), ch('~')}},  // a parameter after an intermediate breaks it
+      {"\x1b[?2$y", {unknown}},                 // a mode report
+      {"\x1b[<0;3;4M", {unknown}},              // a mouse report
   });
 }
 

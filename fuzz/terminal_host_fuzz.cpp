@@ -1,0 +1,439 @@
+// The real terminal host, running arith, on a fake terminal: the fuzz input decides at
+// every system call what happens there (keys typed, a signal, a resize, a short write,
+// EINTR, EAGAIN, output that does not drain, a hang-up) and how much time passes.
+// Checked: after a break or termination the host ends within its deadlines and never
+// waits without one; every stop and every way out leaves the terminal's modes, the
+// signal actions and the descriptors as they were; whenever the host waits for a key
+// and believes it knows the picture, a terminal model fed the same bytes shows it.
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "arith/arith_program.hpp"
+#include "console/cp437.hpp"
+#include "console/session.hpp"
+#include "console/terminal_host.hpp"
+#include "fuzz/fuzz_check.hpp"
+#include "tests/support/vt_emulator.hpp"
+
+namespace {
+
+using console::TerminalHost;
+using console::TerminalIo;
+using Millis = std::chrono::milliseconds;
+
+constexpr int input_fd = 0;
+constexpr int wake_read_fd = 10;
+constexpr int wake_write_fd = 11;
+constexpr int output_fd = 12;
+constexpr int columns = 80;
+constexpr int max_rows = 40;
+constexpr long max_calls = 200000;  // far beyond any run of this input size: the host spins
+
+std::string utf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// Hands the terminal model whole sequences and characters, as a terminal parses them:
+// an ESC inside an unfinished sequence starts a new one, and a cut UTF-8 character
+// shows as U+FFFD.
+class TerminalStream {
+ public:
+  explicit TerminalStream(int rows) : model_(std::make_unique<VtEmulator>(rows)) {}
+
+  void feed(std::string_view bytes) {
+    for (char c : bytes) take(static_cast<std::uint8_t>(c));
+  }
+  // The terminal changed size: what it shows counts as unknown.
+  void resize(int rows) { model_ = std::make_unique<VtEmulator>(rows); }
+  const VtEmulator& model() const { return *model_; }
+
+ private:
+  void take(std::uint8_t byte) {
+    if (!pending_.empty() && pending_[0] == '\x1b') {
+      if (byte == 0x1b) {
+        pending_.clear();  // aborted
+      } else if (pending_.size() == 1 && byte != '[') {
+        pending_ += static_cast<char>(byte);
+        return flush();
+      } else {
+        pending_ += static_cast<char>(byte);
+        if (pending_.size() > 2 && byte >= 0x40 && byte <= 0x7E) flush();
+        return;
+      }
+    } else if (!pending_.empty()) {  // inside a UTF-8 character
+      if ((byte & 0xC0) == 0x80) {
+        pending_ += static_cast<char>(byte);
+        if (pending_.size() == utf8_length_) flush();
+        return;
+      }
+      pending_ = utf8(U'\uFFFD');
+      flush();
+    }
+    if (byte == 0x1b) {
+      pending_ = "\x1b";
+    } else if (byte >= 0xC0 && byte < 0xF8) {
+      pending_ = std::string(1, static_cast<char>(byte));
+      utf8_length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    } else {
+      pending_ = std::string(1, static_cast<char>(byte));
+      flush();
+    }
+  }
+  void flush() {
+    model_->feed(pending_);
+    model_->allow_new_reset();
+    pending_.clear();
+  }
+
+  std::unique_ptr<VtEmulator> model_;
+  std::string pending_;
+  std::size_t utf8_length_ = 0;
+};
+
+termios cooked_modes() {
+  termios modes{};
+  modes.c_iflag = ICRNL | IXON;
+  modes.c_oflag = OPOST | ONLCR;
+  modes.c_cflag = CS8 | CREAD;
+  modes.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+  modes.c_cc[VINTR] = 3;
+  modes.c_cc[VQUIT] = 28;
+  modes.c_cc[VSUSP] = 26;
+  modes.c_cc[VMIN] = 1;
+  return modes;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool same_action(const struct sigaction& a, const struct sigaction& b) {
+  return a.sa_handler == b.sa_handler && a.sa_flags == b.sa_flags;
+}
+
+constexpr int flag_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+class FakeTerminal final : public TerminalIo {
+ public:
+  FakeTerminal(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), stream_(25) {
+    rows_ = 25 + next() % 16;
+    stream_.resize(rows_);
+    std::uint8_t start = next();
+    for (int signal : flag_signals) actions_[signal].sa_handler = SIG_DFL;
+    for (int signal : crash_signals) actions_[signal].sa_handler = SIG_DFL;
+    if (start & 1) actions_[SIGHUP].sa_handler = SIG_IGN;  // under nohup
+    if (start & 2) actions_[SIGTSTP].sa_handler = SIG_IGN;
+    initial_actions_ = actions_;
+    modes_ = initial_modes_ = cooked_modes();
+    sigemptyset(&mask_);
+  }
+
+  void watch(const TerminalHost* host) { host_ = host; }
+
+  // After the host is gone: everything as it was.
+  void check_restored() const {
+    FUZZ_CHECK(same_modes(modes_, initial_modes_), "the terminal's modes were not restored");
+    for (const auto& [signal, action] : initial_actions_)
+      FUZZ_CHECK(same_action(actions_.at(signal), action), "the action of signal %d was not restored", signal);
+    FUZZ_CHECK(open_.empty(), "%zu descriptors left open", open_.size());
+  }
+  // From a break or termination to the end of the way out.
+  void check_ended_in_time() const {
+    if (!ending_since_) return;
+    Millis took = clock_ - *ending_since_;
+    FUZZ_CHECK(took <= TerminalHost::exit_deadline, "ended %lld ms after a break or termination",
+               static_cast<long long>(took.count()));
+  }
+
+  ssize_t read(int fd, void* buffer, std::size_t size) override {
+    count_call();
+    if (fd == wake_read_fd) {
+      if (pipe_bytes_ == 0) return fail(EAGAIN);
+      std::size_t n = std::min(size, pipe_bytes_);
+      pipe_bytes_ -= n;
+      return static_cast<ssize_t>(n);
+    }
+    FUZZ_CHECK(fd == input_fd, "read from fd %d", fd);
+    if (!input_.empty()) {
+      std::size_t n = std::min({size, input_.size(), static_cast<std::size_t>(1 + next() % 64)});
+      for (std::size_t i = 0; i < n; ++i) {
+        static_cast<char*>(buffer)[i] = input_.front();
+        input_.pop_front();
+      }
+      return static_cast<ssize_t>(n);
+    }
+    if (hung_up_) return 0;
+    return fail(EAGAIN);
+  }
+
+  ssize_t write(int fd, const void* bytes, std::size_t size) override {
+    count_call();
+    if (fd == wake_write_fd) {  // from a signal handler
+      if (pipe_bytes_ >= 4096) return fail(EAGAIN);
+      pipe_bytes_ += size;
+      return static_cast<ssize_t>(size);
+    }
+    FUZZ_CHECK(fd == output_fd, "write to fd %d", fd);
+    if (hung_up_) return fail(EIO);
+    if (!writable_) return fail(EAGAIN);
+    std::size_t n = size;
+    switch (exhausted() ? 7 : next() % 8) {
+      case 0: n = std::min<std::size_t>(size, 1 + next()); break;  // a short write
+      case 1: deliver_some_signal(); return fail(EINTR);
+      case 2: writable_ = false; return fail(EAGAIN);
+      default: break;
+    }
+    stream_.feed(std::string_view(static_cast<const char*>(bytes), n));
+    return static_cast<ssize_t>(n);
+  }
+
+  int poll(pollfd* fds, nfds_t count, int timeout_ms) override {
+    count_call();
+    if (ending_since_) FUZZ_CHECK(timeout_ms >= 0, "waits without a deadline after a break or termination");
+    bool key_wait = false;
+    for (nfds_t i = 0; i < count; ++i) key_wait = key_wait || fds[i].fd == input_fd;
+    if (key_wait) check_picture();
+    std::optional<Millis> times_out;
+    if (timeout_ms >= 0) times_out = clock_ + Millis(timeout_ms);
+    for (;;) {
+      if (int ready = readiness(fds, count); ready > 0) return ready;
+      if (exhausted()) {
+        if (!writable_) {
+          writable_ = true;
+        } else if (times_out) {
+          clock_ = *times_out;
+          return 0;
+        } else {
+          hang_up();
+        }
+        continue;
+      }
+      switch (next() % 8) {
+        case 0:
+        case 1: {  // keys typed, some time later
+          clock_ += Millis(next() % 80);
+          if (times_out) clock_ = std::min(clock_, *times_out);
+          for (int n = 1 + next() % 8; n > 0 && !exhausted(); --n) input_.push_back(static_cast<char>(next()));
+          break;
+        }
+        case 2: deliver_some_signal(); return fail(EINTR);
+        case 3:
+          rows_ = 25 + next() % (max_rows - 24);
+          stream_.resize(rows_);
+          deliver(SIGWINCH);
+          return fail(EINTR);
+        case 4: writable_ = true; break;  // the reader caught up
+        case 5:
+          if (times_out) {
+            clock_ = *times_out;
+            return 0;
+          }
+          break;
+        case 6: deliver(SIGCONT); return fail(EINTR);  // after someone's SIGSTOP
+        case 7:
+          if (next() % 8 == 0) hang_up();
+          break;
+      }
+    }
+  }
+
+  int tcgetattr(int fd, termios* modes) override {
+    count_call();
+    FUZZ_CHECK(fd == input_fd, "tcgetattr on fd %d", fd);
+    *modes = modes_;
+    return 0;
+  }
+  int tcsetattr(int fd, int, const termios* modes) override {
+    count_call();
+    FUZZ_CHECK(fd == input_fd, "tcsetattr on fd %d", fd);
+    if (!exhausted() && next() % 16 == 0) {
+      deliver_some_signal();
+      return fail(EINTR);
+    }
+    modes_ = *modes;
+    return 0;
+  }
+  int tcflush(int, int) override {
+    count_call();
+    input_.clear();
+    return 0;
+  }
+  std::optional<console::TerminalSize> size(int) override { return console::TerminalSize{columns, rows_}; }
+
+  int sigaction(int signal, const struct sigaction* action, struct sigaction* previous) override {
+    if (previous != nullptr) *previous = actions_[signal];
+    if (action != nullptr) actions_[signal] = *action;
+    return 0;
+  }
+  int sigprocmask(int how, const sigset_t* set, sigset_t* previous) override {
+    if (previous != nullptr) *previous = mask_;
+    if (set == nullptr) return 0;
+    for (int signal = 1; signal < 32; ++signal) {
+      if (!sigismember(set, signal)) continue;
+      if (how == SIG_BLOCK) sigaddset(&mask_, signal);
+      if (how == SIG_UNBLOCK) sigdelset(&mask_, signal);
+    }
+    if (how == SIG_SETMASK) mask_ = *set;
+    return 0;
+  }
+  int raise(int signal) override {
+    deliver(signal);
+    return 0;
+  }
+  int pipe(int fds[2]) override {
+    fds[0] = wake_read_fd;
+    fds[1] = wake_write_fd;
+    open_.insert(wake_read_fd);
+    open_.insert(wake_write_fd);
+    return 0;
+  }
+  int close(int fd) override {
+    FUZZ_CHECK(open_.erase(fd) == 1, "closes fd %d, which is not open", fd);
+    return 0;
+  }
+  int reopen_nonblocking(int) override {
+    open_.insert(output_fd);
+    return output_fd;
+  }
+  Millis now() override { return clock_; }
+
+ private:
+  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+  bool exhausted() const { return at_ >= size_; }
+  static int fail(int error) {
+    errno = error;
+    return -1;
+  }
+  void count_call() { FUZZ_CHECK(++calls_ < max_calls, "more than %ld system calls: the host spins", max_calls); }
+
+  void hang_up() {
+    if (hung_up_) return;
+    hung_up_ = true;
+    deliver(SIGHUP);
+  }
+
+  int readiness(pollfd* fds, nfds_t count) const {
+    int ready = 0;
+    for (nfds_t i = 0; i < count; ++i) {
+      short events = 0;
+      if (fds[i].fd == input_fd && (!input_.empty() || hung_up_)) events = hung_up_ ? POLLIN | POLLHUP : POLLIN;
+      if (fds[i].fd == wake_read_fd && pipe_bytes_ > 0) events = POLLIN;
+      if (fds[i].fd == output_fd && (writable_ || hung_up_)) events = hung_up_ ? POLLERR : POLLOUT;
+      fds[i].revents = static_cast<short>(events & (fds[i].events | POLLHUP | POLLERR));
+      if (fds[i].revents != 0) ++ready;
+    }
+    return ready;
+  }
+
+  void deliver_some_signal() {
+    constexpr int choices[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT, SIGWINCH};
+    deliver(choices[next() % 8]);
+  }
+
+  void deliver(int signal) {
+    if (sigismember(&mask_, signal)) return;  // blocked: dropped with the process
+    struct sigaction& action = actions_[signal];
+    if (action.sa_handler == SIG_IGN) return;
+    if (action.sa_handler == SIG_DFL) return default_action(signal);
+    bool ending = signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+    if (ending && !ending_since_) ending_since_ = clock_;
+    action.sa_handler(signal);
+  }
+
+  void default_action(int signal) {
+    if (signal == SIGWINCH || signal == SIGCONT) return;
+    if (signal == SIGTSTP) {  // the process stops until the shell continues it
+      FUZZ_CHECK(same_modes(modes_, initial_modes_), "stopped with the terminal's modes changed");
+      stream_.resize(rows_);  // the shell wrote over the screen meanwhile
+      deliver(SIGCONT);
+      return;
+    }
+    // Before the handlers are in place or after they are gone: harmless while the modes
+    // are the terminal's own, and then taken as never sent.
+    FUZZ_CHECK(same_modes(modes_, initial_modes_), "signal %d ends the process with the modes changed", signal);
+  }
+
+  // What the host believes against what the terminal model shows.
+  void check_picture() const {
+    const console::TerminalPicture* picture = host_ != nullptr ? host_->believed_picture() : nullptr;
+    if (picture == nullptr) return;
+    const VtEmulator& model = stream_.model();
+    for (int row = 1; row <= console::Screen::rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        std::int16_t code = picture->cells[row - 1][column - 1];
+        if (code == console::TerminalPicture::unknown) continue;
+        std::string believed(console::cp437_to_utf8(static_cast<std::uint8_t>(code)));
+        FUZZ_CHECK(utf8(model.at(row, column)) == believed, "cell %d,%d: the terminal shows U+%04X, the host believes %s",
+                   row, column, static_cast<unsigned>(model.at(row, column)), believed.c_str());
+      }
+    }
+    if (picture->cursor_known && !picture->wrap_pending) {
+      FUZZ_CHECK(model.cursor_row() == picture->cursor_row && model.cursor_column() == picture->cursor_column,
+                 "the cursor is at %d,%d, the host believes %d,%d", model.cursor_row(), model.cursor_column(),
+                 picture->cursor_row, picture->cursor_column);
+    }
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+  long calls_ = 0;
+  int rows_ = 25;
+  Millis clock_{1000};
+  std::optional<Millis> ending_since_;
+  termios modes_{};
+  termios initial_modes_{};
+  std::map<int, struct sigaction> actions_;
+  std::map<int, struct sigaction> initial_actions_;
+  sigset_t mask_{};
+  std::set<int> open_;
+  std::deque<char> input_;
+  std::size_t pipe_bytes_ = 0;
+  bool writable_ = true;
+  bool hung_up_ = false;
+  TerminalStream stream_;
+  const TerminalHost* host_ = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FakeTerminal terminal(data, size);
+  {
+    std::optional<TerminalHost> host;
+    try {
+      host.emplace(*terminal.size(1), terminal);
+    } catch (const std::exception&) {
+      terminal.check_restored();
+      return 0;
+    }
+    terminal.watch(&*host);
+    console::run_session(*host, arith::run_arith);
+    host->finish();
+    terminal.check_ended_in_time();
+    terminal.watch(nullptr);
+  }
+  terminal.check_restored();
+  return 0;
+}

@@ -1,0 +1,344 @@
+#include "tests/e2e/job_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+#include "tests/support/vt_emulator.hpp"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string make_temp_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "arith-job-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(" \n") + 1);
+  return text;
+}
+
+// The shell: job control on, the program as a job, `fg` whenever it stops (status 128
+// + STOP, TSTP, TTIN or TTOU) once the test says go.
+std::string job_script(const std::string& program, const JobOptions& options) {
+  std::string start = "sh -c '" + options.limits +
+                      (options.limits.empty() ? "" : "; ") +
+                      "echo $$ > pid.part && mv pid.part pid && exec \"$0\"' " + shell_quote(program);
+  std::ostringstream script;
+  // bash hands the terminal to its jobs through its standard error, so that stays
+  // on the terminal; a shell without a prompt reports nothing there.
+  script << "ulimit -c 0\n"  // SIGQUIT would dump a core
+         << "set -m\n"
+         // Like a user's shell, it outlives the terminal's INT and QUIT; the program gets the default.
+         << "trap : INT QUIT\n"
+         << "stty -g > stty_before\n"
+         << (options.background ? start + " &\nstatus=150\n" : start + "\nstatus=$?\n")
+         << "while :; do\n"
+         << "  case $status in 147|148|149|150) ;; *) break ;; esac\n"
+         << "  stty -g > stty_stopped; : > stopped\n"
+         << "  while [ ! -e go ]; do sleep 0.01; done\n"
+         << "  rm -f go stopped\n"
+         << "  fg %% >/dev/null\n"
+         << "  status=$?\n"
+         << "done\n"
+         // A Ctrl-C that comes after the program must not kill what records its end.
+         << "trap '' INT QUIT\n"
+         << "stty -g > stty_after\n"
+         << "echo $status > status.part && mv status.part status\n"
+         << "exec sleep 60\n";
+  return script.str();
+}
+
+}  // namespace
+
+JobTerminal::JobTerminal(const std::string& program, JobOptions options)
+    : dir_(make_temp_dir()), max_rows_(options.rows) {
+  std::ofstream(dir_ + "/job.sh") << job_script(program, options);
+  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("no pty name");  // tests run it from threads
+  slave_name_ = name;
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  resize(options.rows);
+  // Everything the child needs is made here: between fork and exec a child of a
+  // threaded test may only make async-signal-safe calls (setenv could deadlock).
+  std::vector<std::string> environment{"TERM=xterm"};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, 5) != "TERM=") environment.emplace_back(*entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<const char*> argv{"bash", "--norc", "--noprofile"};
+  if (options.interactive_shell) argv.push_back("-i");
+  argv.push_back("job.sh");
+  argv.push_back(nullptr);
+  struct sigaction default_action{};
+  default_action.sa_handler = SIG_DFL;
+  sigset_t none;
+  sigemptyset(&none);
+  shell_ = fork();
+  if (shell_ == 0) {
+    setsid();
+    int slave = open(slave_name_.c_str(), O_RDWR);  // becomes the controlling terminal
+    if (slave < 0) _exit(127);
+    for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
+    if (slave > 2) close(slave);
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) {
+      sigaction(signal, &default_action, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve("/bin/bash", const_cast<char* const*>(argv.data()), envp.data());
+    _exit(127);
+  }
+  reader_ = std::thread([this] { read_output(); });
+}
+
+JobTerminal::~JobTerminal() {
+  if (std::optional<std::string> pid = wait_file("pid", 0ms)) kill(std::stoi(*pid), SIGKILL);
+  if (shell_ > 0) {
+    kill(shell_, SIGKILL);
+    waitpid(shell_, nullptr, 0);
+  }
+  done_ = true;
+  if (reader_.joinable()) reader_.join();
+  if (master_ >= 0) close(master_);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+void JobTerminal::read_output() {
+  char buffer[4096];
+  while (!done_) {
+    int fd = master_;
+    if (!reading_ || fd < 0) {
+      std::this_thread::sleep_for(5ms);
+      continue;
+    }
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 20) <= 0) continue;
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) {
+      std::this_thread::sleep_for(5ms);  // no slave open at the moment
+      continue;
+    }
+    std::lock_guard lock(mutex_);
+    output_.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::optional<int> JobTerminal::program_pid(std::chrono::milliseconds timeout) {
+  std::optional<std::string> pid = wait_file("pid", timeout);
+  if (!pid) return std::nullopt;
+  return std::stoi(*pid);
+}
+
+void JobTerminal::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = write(master_, bytes.data(), bytes.size());
+    if (wrote < 0 && errno != EINTR) return;
+    if (wrote > 0) bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+}
+
+std::size_t JobTerminal::type_what_fits(std::string_view bytes) {
+  int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t wrote = write(master_, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  fcntl(master_, F_SETFL, flags);
+  return done;
+}
+
+void JobTerminal::stop_reading() { reading_ = false; }
+void JobTerminal::resume_reading() { reading_ = true; }
+
+void JobTerminal::resize(int rows) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = 80;
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void JobTerminal::hang_up() {
+  done_ = true;
+  reader_.join();
+  close(master_);
+  master_ = -1;
+}
+
+namespace {
+
+std::string utf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// Every byte so far through a fresh terminal model; a forget mark fills it with X.
+VtEmulator replay(const std::string& output, const std::vector<std::size_t>& forget_at, int rows) {
+  VtEmulator terminal(rows, U' ');
+  std::size_t at = 0;
+  for (std::size_t mark : forget_at) {
+    terminal.feed(std::string_view(output).substr(at, mark - at));
+    terminal.fill(U'X');
+    terminal.allow_new_reset();
+    at = mark;
+  }
+  terminal.feed(std::string_view(output).substr(at));
+  return terminal;
+}
+
+}  // namespace
+
+std::vector<std::string> JobTerminal::rows() {
+  std::lock_guard lock(mutex_);
+  VtEmulator terminal = replay(output_, forget_at_, max_rows_);
+  std::vector<std::string> lines;
+  for (int row = 1; row <= max_rows_; ++row) {
+    std::string line;
+    for (int column = 1; column <= terminal.columns(); ++column) line += utf8(terminal.at(row, column));
+    lines.push_back(trimmed(line));
+  }
+  return lines;
+}
+
+int JobTerminal::cursor_row() {
+  std::lock_guard lock(mutex_);
+  return replay(output_, forget_at_, max_rows_).cursor_row();
+}
+
+bool JobTerminal::cursor_visible() {
+  std::lock_guard lock(mutex_);
+  return replay(output_, forget_at_, max_rows_).cursor_visible();
+}
+
+bool JobTerminal::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
+  text = text.substr(0, text.find_last_not_of(' ') + 1);  // rows are read without their trailing blanks
+  auto give_up = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    for (const std::string& row : rows()) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+void JobTerminal::forget_screen() {
+  std::lock_guard lock(mutex_);
+  forget_at_.push_back(output_.size());
+}
+
+std::size_t JobTerminal::bytes_seen() {
+  std::lock_guard lock(mutex_);
+  return output_.size();
+}
+
+bool JobTerminal::sent_escape() {
+  std::lock_guard lock(mutex_);
+  return output_.find('\x1b') != std::string::npos;
+}
+
+bool JobTerminal::wait_stopped(std::chrono::milliseconds timeout) { return wait_file("stopped", timeout).has_value(); }
+
+void JobTerminal::go() { std::ofstream(dir_ + "/go") << "\n"; }
+
+std::optional<int> JobTerminal::wait_exit(std::chrono::milliseconds timeout) {
+  std::optional<std::string> status = wait_file("status", timeout);
+  if (!status) return std::nullopt;
+  return std::stoi(*status);
+}
+
+std::string JobTerminal::stty_before() { return trimmed(read_file("stty_before")); }
+std::string JobTerminal::stty_stopped() { return trimmed(read_file("stty_stopped")); }
+std::string JobTerminal::stty_after() { return trimmed(read_file("stty_after")); }
+
+std::string JobTerminal::stty_now() {
+  std::string command = "stty -g -F " + shell_quote(slave_name_) + " 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  return trimmed(out);
+}
+
+char JobTerminal::state(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t close_paren = text.rfind(')');
+  return close_paren == std::string::npos || close_paren + 2 >= text.size() ? '?' : text[close_paren + 2];
+}
+
+long JobTerminal::cpu_ticks(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t close_paren = text.rfind(')');
+  if (close_paren == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close_paren + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+std::string JobTerminal::read_file(const std::string& name) const {
+  std::ifstream file(dir_ + "/" + name);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::optional<std::string> JobTerminal::wait_file(const std::string& name, std::chrono::milliseconds timeout) const {
+  auto give_up = std::chrono::steady_clock::now() + timeout;
+  while (!std::filesystem::exists(dir_ + "/" + name)) {
+    if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
+    std::this_thread::sleep_for(10ms);
+  }
+  return read_file(name);
+}
+
+}  // namespace e2e
