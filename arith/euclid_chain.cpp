@@ -1,6 +1,6 @@
 #include "arith/euclid_chain.hpp"
 
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 
 namespace arith {
 

@@ -3,7 +3,7 @@
 #include <source_location>
 
 #include "console/table.hpp"
-#include "console/working.hpp"
+#include "console/numbers/working.hpp"
 
 namespace arith {
 

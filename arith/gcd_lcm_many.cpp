@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "arith/arith_program.hpp"
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 #include "console/table.hpp"
 
 namespace arith {

@@ -4,7 +4,7 @@
 
 #include "arith/arith_program.hpp"
 #include "arith/euclid_chain.hpp"
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 
 namespace arith {
 namespace {

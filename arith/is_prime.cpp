@@ -1,6 +1,6 @@
 #include "arith/is_prime.hpp"
 
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 
 namespace arith {
 

@@ -1,6 +1,6 @@
 #include "arith/arith_program.hpp"
-#include "console/command_line.hpp"
-#include "console/terminal_main.hpp"
+#include "console/terminal/command_line.hpp"
+#include "console/terminal/terminal_main.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "arith/arith_program.hpp"
 #include "arith/is_prime.hpp"
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 
 namespace arith {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/cp437.hpp"
+#include "console/terminal/cp437.hpp"
 
 namespace bench {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/renderer.hpp"
+#include "console/terminal/renderer.hpp"
 #include "console/scripted_host.hpp"
 
 namespace bench {

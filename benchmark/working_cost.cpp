@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "arith/arith_program.hpp"
-#include "console/renderer.hpp"
+#include "console/terminal/renderer.hpp"
 #include "console/scripted_host.hpp"
 #include "console/session.hpp"
 

@@ -1,7 +1,7 @@
 #include "console/console.hpp"
 
-#include "console/number_format.hpp"
-#include "console/number_reader.hpp"
+#include "console/numbers/number_format.hpp"
+#include "console/numbers/number_reader.hpp"
 #include "console/program_exit.hpp"
 
 namespace console {

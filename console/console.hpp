@@ -6,7 +6,7 @@
 
 #include "console/host.hpp"
 #include "console/screen.hpp"
-#include "console/working.hpp"
+#include "console/numbers/working.hpp"
 
 namespace console {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/program_exit.hpp"
-#include "console/stores.hpp"
-#include "console/working.hpp"
+#include "console/numbers/stores.hpp"
+#include "console/numbers/working.hpp"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/table.hpp"
-#include "console/working.hpp"
+#include "console/numbers/working.hpp"
 
 namespace eisentest {
 

@@ -1,6 +1,6 @@
 #include <source_location>
 
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 #include "eisentest/eisen_program.hpp"
 #include "eisentest/integer_remainder.hpp"
 

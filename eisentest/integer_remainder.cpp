@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/program_exit.hpp"
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 
 namespace eisentest {
 

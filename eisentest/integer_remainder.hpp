@@ -1,7 +1,7 @@
 #pragma once
 #include <source_location>
 
-#include "console/working.hpp"
+#include "console/numbers/working.hpp"
 
 namespace eisentest {
 

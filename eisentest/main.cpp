@@ -1,5 +1,5 @@
-#include "console/command_line.hpp"
-#include "console/terminal_main.hpp"
+#include "console/terminal/command_line.hpp"
+#include "console/terminal/terminal_main.hpp"
 #include "eisentest/eisen_program.hpp"
 
 namespace {

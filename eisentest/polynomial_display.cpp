@@ -1,4 +1,4 @@
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 #include "eisentest/eisen_program.hpp"
 
 namespace eisentest {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.hpp"
+#include "console/terminal/key_decoder.hpp"
 #include "fuzz/fuzz_check.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/number_format.hpp"
-#include "console/number_reader.hpp"
+#include "console/numbers/number_format.hpp"
+#include "console/numbers/number_reader.hpp"
 #include "fuzz/decimal_digits.hpp"
 #include "fuzz/fuzz_check.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_format.hpp"
-#include "console/number_reader.hpp"
+#include "console/numbers/number_format.hpp"
+#include "console/numbers/number_reader.hpp"
 #include "fuzz/decimal_digits.hpp"
 #include "fuzz/fuzz_check.hpp"
 

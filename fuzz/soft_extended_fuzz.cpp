@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/soft_extended.hpp"
+#include "console/numbers/soft_extended.hpp"
 #include "fuzz/fuzz_check.hpp"
 
 namespace {

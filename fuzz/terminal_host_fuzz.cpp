@@ -17,9 +17,9 @@
 #include <string>
 
 #include "arith/arith_program.hpp"
-#include "console/cp437.hpp"
+#include "console/terminal/cp437.hpp"
 #include "console/session.hpp"
-#include "console/terminal_host.hpp"
+#include "console/terminal/terminal_host.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "tests/support/vt_emulator.hpp"
 

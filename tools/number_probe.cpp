@@ -8,10 +8,10 @@
 #include <iostream>
 #include <string>
 
-#include "console/number_format.hpp"
-#include "console/number_reader.hpp"
+#include "console/numbers/number_format.hpp"
+#include "console/numbers/number_reader.hpp"
 #include "console/program_exit.hpp"
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "arith/arith_program.hpp"
-#include "console/cp437.hpp"
+#include "console/terminal/cp437.hpp"
 #include "console/scripted_host.hpp"
 #include "console/session.hpp"
 #include "eisentest/eisen_program.hpp"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "arith/arith_program.hpp"
-#include "console/browser_host.hpp"
+#include "console/terminal/browser_host.hpp"
 #include "console/session.hpp"
 #include "eisentest/eisen_program.hpp"
 

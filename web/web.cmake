@@ -2,10 +2,6 @@
 # Included from the top CMakeLists once the libraries exist.
 
 if(EMSCRIPTEN)
-  # The page is the only host here; the terminal's sources stay out.
-  get_target_property(WEB_CONSOLE_SOURCES console SOURCES)
-  list(FILTER WEB_CONSOLE_SOURCES EXCLUDE REGEX "/terminal_(host|main)\\.cpp$")
-  set_target_properties(console PROPERTIES SOURCES "${WEB_CONSOLE_SOURCES}")
   # What Debian's Emscripten lacks of the C++20 library; each header steps aside where
   # the real one has it.
   target_include_directories(console SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
@@ -30,10 +26,6 @@ if(EMSCRIPTEN)
     "-sEXPORTED_FUNCTIONS=['_run_program']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall']")
 else()
-  get_target_property(NATIVE_CONSOLE_SOURCES console SOURCES)
-  list(FILTER NATIVE_CONSOLE_SOURCES EXCLUDE REGEX "/browser_host\\.cpp$")
-  set_target_properties(console PROPERTIES SOURCES "${NATIVE_CONSOLE_SOURCES}")
-
   # Prints the screen an in-process run leaves for given keys: the reference the
   # browser test holds the page to. A developer tool, not installed.
   add_executable(session_rows ${CMAKE_SOURCE_DIR}/tools/session_rows.cpp)

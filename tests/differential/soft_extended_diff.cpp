@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/soft_extended.hpp"
+#include "console/numbers/soft_extended.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "benchmark/sessions.hpp"
-#include "console/renderer.hpp"
+#include "console/terminal/renderer.hpp"
 #include "console/scripted_host.hpp"
 #include "console/session.hpp"
 

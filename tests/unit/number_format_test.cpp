@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "console/number_format.hpp"
+#include "console/numbers/number_format.hpp"
 #include "console/program_exit.hpp"
 
 using console::format_number;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/number_reader.hpp"
+#include "console/numbers/number_reader.hpp"
 
 using console::Console;
 using console::parse_number;

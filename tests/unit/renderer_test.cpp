@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/renderer.hpp"
+#include "console/terminal/cp437.hpp"
+#include "console/terminal/renderer.hpp"
 #include "console/screen.hpp"
 #include "tests/support/vt_emulator.hpp"
 

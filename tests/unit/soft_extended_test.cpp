@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "console/soft_extended.hpp"
+#include "console/numbers/soft_extended.hpp"
 
 using console::ExtendedBits;
 using console::SoftExtended;

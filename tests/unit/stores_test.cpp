@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "console/program_exit.hpp"
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 
 using console::store_int16;
 using console::store_int32;

@@ -1,4 +1,4 @@
-#include "console/terminal_host.hpp"
+#include "console/terminal/terminal_host.hpp"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "console/terminal_sequences.hpp"
+#include "console/terminal/terminal_sequences.hpp"
 
 namespace console {
 namespace {

@@ -2,12 +2,12 @@
 #include <optional>
 #include <string_view>
 
-#include "console/exit_steps.hpp"
+#include "console/terminal/exit_steps.hpp"
 #include "console/host.hpp"
-#include "console/key_decoder.hpp"
-#include "console/renderer.hpp"
+#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/renderer.hpp"
 #include "console/screen.hpp"
-#include "console/terminal_io.hpp"
+#include "console/terminal/terminal_io.hpp"
 
 namespace console {
 

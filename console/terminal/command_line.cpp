@@ -1,4 +1,4 @@
-#include "console/command_line.hpp"
+#include "console/terminal/command_line.hpp"
 
 #include <cstdio>
 #include <vector>

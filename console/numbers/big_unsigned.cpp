@@ -1,4 +1,4 @@
-#include "console/big_unsigned.hpp"
+#include "console/numbers/big_unsigned.hpp"
 
 #include <algorithm>
 

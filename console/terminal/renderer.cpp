@@ -1,4 +1,4 @@
-#include "console/renderer.hpp"
+#include "console/terminal/renderer.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/cursor_moves.hpp"
+#include "console/terminal/cp437.hpp"
+#include "console/terminal/cursor_moves.hpp"
 
 namespace console {
 namespace {

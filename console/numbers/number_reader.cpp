@@ -1,8 +1,8 @@
-#include "console/number_reader.hpp"
+#include "console/numbers/number_reader.hpp"
 
 #include <cstdint>
 
-#include "console/big_unsigned.hpp"
+#include "console/numbers/big_unsigned.hpp"
 
 namespace console {
 namespace {

@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "console/host.hpp"
-#include "console/key_decoder.hpp"
-#include "console/renderer.hpp"
+#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/renderer.hpp"
 #include "console/screen.hpp"
 
 namespace console {

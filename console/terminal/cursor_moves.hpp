@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "console/terminal_picture.hpp"
+#include "console/terminal/terminal_picture.hpp"
 
 namespace console {
 

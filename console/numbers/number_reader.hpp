@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/working.hpp"
+#include "console/numbers/working.hpp"
 
 namespace console {
 

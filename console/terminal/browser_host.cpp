@@ -1,4 +1,4 @@
-#include "console/browser_host.hpp"
+#include "console/terminal/browser_host.hpp"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "console/terminal_io.hpp"
+#include "console/terminal/terminal_io.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

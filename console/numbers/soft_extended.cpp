@@ -1,4 +1,4 @@
-#include "console/soft_extended.hpp"
+#include "console/numbers/soft_extended.hpp"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,8 +1,8 @@
-#include "console/cursor_moves.hpp"
+#include "console/terminal/cursor_moves.hpp"
 
 #include <optional>
 
-#include "console/cp437.hpp"
+#include "console/terminal/cp437.hpp"
 
 namespace console {
 namespace {

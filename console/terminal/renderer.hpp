@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/screen.hpp"
-#include "console/terminal_picture.hpp"
-#include "console/terminal_sequences.hpp"
+#include "console/terminal/terminal_picture.hpp"
+#include "console/terminal/terminal_sequences.hpp"
 
 namespace console {
 

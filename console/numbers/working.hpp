@@ -1,7 +1,7 @@
 #pragma once
 #include <cfloat>
 
-#include "console/soft_extended.hpp"
+#include "console/numbers/soft_extended.hpp"
 
 // Which working value a build uses: the hardware's where long double is the x86
 // extended format, else the software one (the build sets it; see ARITH_SOFT_WORKING).

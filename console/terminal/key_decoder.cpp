@@ -1,9 +1,9 @@
-#include "console/key_decoder.hpp"
+#include "console/terminal/key_decoder.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "console/cp437.hpp"
+#include "console/terminal/cp437.hpp"
 
 // Grammar: key = byte | UTF-8 character | ESC byte (Alt) | ESC [ P* I* F (an ECMA-48
 // control sequence: P 0x30-0x3F, I 0x20-0x2F, F 0x40-0x7E, or rxvt's `$` after a plain

@@ -1,4 +1,4 @@
-#include "console/stores.hpp"
+#include "console/numbers/stores.hpp"
 
 #include <cmath>
 #include <limits>

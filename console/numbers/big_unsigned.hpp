@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/working.hpp"
+#include "console/numbers/working.hpp"
 
 namespace console {
 

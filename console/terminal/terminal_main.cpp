@@ -1,4 +1,4 @@
-#include "console/terminal_main.hpp"
+#include "console/terminal/terminal_main.hpp"
 
 #include <sys/resource.h>
 #include <termios.h>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "console/session.hpp"
-#include "console/terminal_host.hpp"
+#include "console/terminal/terminal_host.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>

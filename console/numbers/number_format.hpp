@@ -2,7 +2,7 @@
 #include <source_location>
 #include <string>
 
-#include "console/working.hpp"
+#include "console/numbers/working.hpp"
 
 namespace console {
 

@@ -1,11 +1,11 @@
-#include "console/number_format.hpp"
+#include "console/numbers/number_format.hpp"
 
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/big_unsigned.hpp"
+#include "console/numbers/big_unsigned.hpp"
 #include "console/program_exit.hpp"
 
 namespace console {
