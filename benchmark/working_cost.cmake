@@ -4,7 +4,10 @@
 add_executable(working_cost ${CMAKE_CURRENT_LIST_DIR}/working_cost.cpp)
 target_link_libraries(working_cost PRIVATE arith_program)
 if(NOT ARITH_SOFT_WORKING)
-  add_library(bench_console_soft STATIC ${CONSOLE_SOURCES})
+  # The sessions need no host: the copy leaves out the hosts and their command line.
+  set(BENCH_SOFT_SOURCES ${CONSOLE_SOURCES})
+  list(FILTER BENCH_SOFT_SOURCES EXCLUDE REGEX "/(terminal_(host|main|io)|command_line)\\.cpp$")
+  add_library(bench_console_soft STATIC ${BENCH_SOFT_SOURCES})
   target_include_directories(bench_console_soft PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(bench_console_soft PUBLIC ARITH_SOFT_WORKING=1)
   add_library(bench_arith_soft STATIC ${ARITH_SOURCES})
