@@ -219,10 +219,10 @@ try {
   check('without a program the page offers both, and a choice starts it', chooserProblems);
   await chooser.page.close();
 
-  const unknown = await openProgram(browser, server.origin, '?program=basic');
+  const unknown = await openProgram(browser, server.origin, '?program=primos');
   await waitForState(unknown.page, ['choosing']);
   const note = await unknown.page.$eval('#chooser-note', (element) => (element.hidden ? '' : element.textContent));
-  check('an unknown program name shows the choice with a note', note.includes('basic') ? [] : ['no note']);
+  check('an unknown program name shows the choice with a note', note.includes('primos') ? [] : ['no note']);
   await unknown.page.close();
 } catch (error) {
   check('the browser run', [String(error?.stack ?? error)]);
