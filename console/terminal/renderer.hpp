@@ -45,6 +45,10 @@ namespace console {
 // 5. The cursor goes to the screen cursor. Every move is the cheapest of CR, LF, BS,
 //    relative moves, a rewrite of shown glyphs and an absolute move (cursor_moves.hpp).
 //
+// Only rows that changed since the last whole frame are looked at (every row after a
+// scroll or a lost picture), since the picture already shows the others: the bytes are
+// the same as a scan of the whole grid, at a fraction of the cost per typed key.
+//
 // No colour or attribute sequence is sent: the erases and the glyphs use the colours
 // the terminal has. The whole terminal is cleared only in step 1, and nothing at all is
 // sent when nothing changed.
