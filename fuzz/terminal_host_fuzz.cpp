@@ -21,6 +21,7 @@
 #include "console/session.hpp"
 #include "console/terminal/terminal_host.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "tests/support/utf8.hpp"
 #include "tests/support/vt_emulator.hpp"
 
 namespace {
@@ -36,21 +37,6 @@ constexpr int output_fd = 12;
 constexpr int columns = 80;
 constexpr int max_rows = 40;
 constexpr long max_calls = 200000;  // far beyond any run of this input size: the host spins
-
-std::string utf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
 
 // Hands the terminal model whole sequences and characters, as a terminal parses them:
 // an ESC inside an unfinished sequence starts a new one, and a cut UTF-8 character

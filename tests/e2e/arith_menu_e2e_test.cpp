@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using pane_text::joined;
+using pane_text::menu_prompt;
 
 PaneOptions pane(int columns, int rows) {
   PaneOptions options;
@@ -74,7 +75,6 @@ std::vector<std::string> first_rows(const std::vector<std::string>& rows, std::s
   return std::vector<std::string>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, rows.size())));
 }
 
-constexpr const char* menu_prompt = "pressione a tecla da sua opcao";
 
 void start_menu(TmuxSession& session) { ASSERT_TRUE(session.wait_for(menu_prompt)) << joined(session.rows()); }
 

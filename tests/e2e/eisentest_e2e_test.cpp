@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using pane_text::joined;
+using pane_text::repeated;
 
 using Terms = std::vector<std::pair<std::string, std::string>>;
 
@@ -37,11 +38,6 @@ std::vector<std::string> first_25(const std::vector<std::string>& rows) {
   return {rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(25, rows.size()))};
 }
 
-std::string repeated(const std::string& glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
 
 void enter(TmuxSession& session, const std::string& line) {
   // A lone "-" goes through send-keys as text; "-2" would be taken for a flag.

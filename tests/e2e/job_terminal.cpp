@@ -17,6 +17,7 @@
 
 extern char** environ;
 
+#include "tests/support/utf8.hpp"
 #include "tests/support/vt_emulator.hpp"
 
 namespace e2e {
@@ -197,21 +198,6 @@ void JobTerminal::hang_up() {
 }
 
 namespace {
-
-std::string utf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
 
 // Every byte so far through a fresh terminal model; a forget mark fills it with X.
 VtEmulator replay(const std::string& output, const std::vector<std::size_t>& forget_at, int rows) {

@@ -30,4 +30,14 @@ inline std::string trimmed(const std::vector<std::string>& row_cells) {
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
+// `count` copies of one glyph.
+inline std::string repeated(const std::string& glyph, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += glyph;
+  return text;
+}
+
+// The prompt on the arith menu's bottom rule.
+inline constexpr const char* menu_prompt = "pressione a tecla da sua opcao";
+
 }  // namespace pane_text

@@ -16,14 +16,10 @@ using namespace std::chrono_literals;
 namespace {
 
 using pane_text::joined;
+using pane_text::repeated;
+using pane_text::menu_prompt;
 
-constexpr const char* menu_prompt = "pressione a tecla da sua opcao";
 
-std::string repeated(const std::string& glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
 
 std::string framed(const std::string& text, int length) {
   return std::string(9, ' ') + "║" + std::string(7, ' ') + text + std::string(static_cast<std::size_t>(52 - length), ' ') +
