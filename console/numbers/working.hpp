@@ -58,12 +58,7 @@ inline Working working_from_bits(ExtendedBits bits) {
 #if ARITH_SOFT_WORKING
   return SoftExtended::from_bits(bits);
 #else
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &bits.significand, 8);
-  std::memcpy(bytes + 8, &bits.sign_exponent, 2);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
+  return static_cast<long double>(SoftExtended::from_bits(bits));  // the same bytes
 #endif
 }
 
