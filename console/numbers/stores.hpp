@@ -25,7 +25,7 @@ inline void increment_single(float& counter, Working step = 1,
 // Largest integer not above x; never fails.
 Working floor_value(Working x);
 
-// x / y; a zero divisor (also 0/0) is error 11.
+// x / y; a zero divisor (also 0/0) is error 11, a quotient too large for the working value error 6.
 Working divide(Working x, Working y, std::source_location where = std::source_location::current());
 
 // x - y*floor(x/y) in working precision; a zero y is error 11.

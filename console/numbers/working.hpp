@@ -18,7 +18,6 @@
 #error "the hardware working value needs x86 extended precision; configure with -DARITH_SOFT_WORKING=ON"
 #endif
 #include <cmath>
-#include <cstring>
 #endif
 
 namespace console {
@@ -43,14 +42,7 @@ inline long double sqrt_value(long double x) { return std::sqrt(x); }
 inline long double scale_by_two(long double x, int power) { return std::ldexp(x, power); }
 inline long double split_fraction(long double x, int* exponent) { return std::frexp(x, exponent); }
 inline long double next_toward(long double from, long double to) { return std::nextafter(from, to); }
-inline ExtendedBits bits_of(long double x) {
-  ExtendedBits bits;
-  unsigned char bytes[sizeof x];
-  std::memcpy(bytes, &x, sizeof x);
-  std::memcpy(&bits.significand, bytes, 8);
-  std::memcpy(&bits.sign_exponent, bytes + 8, 2);
-  return bits;
-}
+inline ExtendedBits bits_of(long double x) { return SoftExtended(x).bits(); }  // the same bytes
 #endif
 
 // The value with these fields, in whichever type Working is.

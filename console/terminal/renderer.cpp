@@ -384,7 +384,6 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
 
 void Renderer::invalidate() {
   painted_ = false;
-  drawn_known_ = false;
   notice_.clear();
   forget(*picture_);
 }
@@ -410,6 +409,7 @@ std::string Renderer::frame(const Screen& screen) {
   if (rows == 0) return notice_frame(screen);
   TerminalPicture& picture = *picture_;
   std::string out;
+  bool was_painted = painted_;  // then the picture shows drawn_, the last frame's screen
   if (!painted_) {
     out += sequence::whole_screen_scrolls;
     out += sequence::erase_below;
@@ -424,7 +424,7 @@ std::string Renderer::frame(const Screen& screen) {
   std::uint64_t scrolls = screen.scroll_count() - scrolls_seen_;
   scrolls_seen_ = screen.scroll_count();
   // After a whole frame the picture shows `drawn_`: only rows that changed since can differ.
-  bool picture_is_drawn = drawn_known_ && scrolls == 0;
+  bool picture_is_drawn = was_painted && scrolls == 0;
   RowMask stale = every_row();
   for (int row = 1; row <= rows; ++row) {
     bool changed = !picture_is_drawn || !same_row(*drawn_, screen, row);
@@ -446,7 +446,6 @@ std::string Renderer::frame(const Screen& screen) {
   draw_step(picture, *spare_, screen, out, rows, Cell{std::min(screen.cursor_row(), rows), screen.cursor_column()},
             stale);
   *drawn_ = screen;
-  drawn_known_ = true;
   return out;
 }
 

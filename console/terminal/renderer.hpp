@@ -45,13 +45,14 @@ namespace console {
 // 5. The cursor goes to the screen cursor. Every move is the cheapest of CR, LF, BS,
 //    relative moves, a rewrite of shown glyphs and an absolute move (cursor_moves.hpp).
 //
-// Only rows that changed since the last whole frame are looked at (every row after a
-// scroll or a lost picture), since the picture already shows the others: the bytes are
-// the same as a scan of the whole grid, at a fraction of the cost per typed key.
+// Only rows that changed since the last whole frame are compared with the picture
+// (every row after a scroll or a lost picture), since the picture already shows the
+// others: the bytes are the same as a comparison of the whole grid, at a fraction of
+// the cost per typed key.
 //
 // No colour or attribute sequence is sent: the erases and the glyphs use the colours
-// the terminal has. The whole terminal is cleared only in step 1, and nothing at all is
-// sent when nothing changed.
+// the terminal has. The whole terminal is cleared only in step 1 and for the notice,
+// and nothing at all is sent when nothing changed.
 //
 // A terminal of at least 80 columns and 25 rows shows the grid at its top left. One of
 // 24 rows shows rows 1 to 24 while row 25 is blank (neither program writes there); a
@@ -100,7 +101,6 @@ class Renderer {
   std::unique_ptr<TerminalPicture> picture_;
   std::unique_ptr<TerminalPicture> spare_;  // the picture of the other drawing order
   std::unique_ptr<Screen> drawn_;           // the screen the last whole frame drew
-  bool drawn_known_ = false;                // the picture shows drawn_ (no scroll or loss since)
   std::array<bool, Screen::rows + 1> blank_rows_{};  // drawn_'s rows that are all blank
 };
 

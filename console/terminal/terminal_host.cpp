@@ -246,8 +246,9 @@ void TerminalHost::set_up() {
   install_crash_handlers(io_);
   exit_steps_.push([this] { uninstall_crash_handlers(io_); });
 
-  set_modes(raw_modes_);  // keys typed before the start stay in their turn
+  // The undo goes first: a refused set may still have changed part of the modes.
   exit_steps_.push([this] { set_modes(saved_modes_); });
+  set_modes(raw_modes_);  // keys typed before the start stay in their turn
   // The first frame sets the scroll region; the last one resets it.
   exit_steps_.push([this] { write_last_frame(); });
 }
@@ -355,7 +356,7 @@ HostEvent TerminalHost::wait_key() {
   for (;;) {
     HostEvent interrupt = poll_interrupt();
     if (interrupt.kind != HostEvent::Kind::none) return interrupt;
-    if (repaint_pending_ && !leaving_) {
+    if (repaint_pending_ && !leaving_ && handler_io != nullptr) {
       present(last_screen_);
       continue;  // a signal may have cut the repaint
     }
