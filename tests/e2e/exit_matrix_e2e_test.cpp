@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <regex>
 #include <string>
@@ -124,6 +125,17 @@ bool program_gone(int pid, std::chrono::milliseconds timeout) {
   }
 }
 
+// What a process that should have ended is doing, for the failure message.
+std::string process_state(int pid) {
+  std::string proc = "/proc/" + std::to_string(pid) + "/";
+  auto read_all = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  return "stat: " + read_all(proc + "stat") + " wchan: " + read_all(proc + "wchan") + " syscall: " +
+         read_all(proc + "syscall");
+}
+
 class ExitMatrix : public testing::TestWithParam<Case> {
  protected:
   const Program& program() const { return *GetParam().program; }
@@ -159,6 +171,7 @@ class ExitMatrix : public testing::TestWithParam<Case> {
 TEST_P(ExitMatrix, RestoresTheTerminalAndLeavesTheScreen) {
   PaneOptions options;
   options.ignore_hangup = way().ignore_hangup;
+  options.leak_check = way().screen != Screen::gone;  // the hang-up: see PaneOptions
   TmuxSession session(e2e::binary(program().name), options);
   std::optional<int> pid = session.program_pid();
   ASSERT_TRUE(pid.has_value());
@@ -171,7 +184,7 @@ TEST_P(ExitMatrix, RestoresTheTerminalAndLeavesTheScreen) {
   way().act(session, *pid, program());
 
   if (way().status < 0) {
-    EXPECT_TRUE(program_gone(*pid, 5s)) << "the program outlived its terminal";
+    EXPECT_TRUE(program_gone(*pid, 5s)) << "the program outlived its terminal: " << process_state(*pid);
     return;
   }
   std::optional<int> status = session.wait_exit();
