@@ -171,7 +171,6 @@ class ExitMatrix : public testing::TestWithParam<Case> {
 TEST_P(ExitMatrix, RestoresTheTerminalAndLeavesTheScreen) {
   PaneOptions options;
   options.ignore_hangup = way().ignore_hangup;
-  options.leak_check = way().screen != Screen::gone;  // the hang-up: see PaneOptions
   TmuxSession session(e2e::binary(program().name), options);
   std::optional<int> pid = session.program_pid();
   ASSERT_TRUE(pid.has_value());

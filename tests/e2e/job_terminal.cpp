@@ -87,10 +87,19 @@ JobTerminal::JobTerminal(const std::string& program, JobOptions options)
   resize(options.rows);
   // Everything the child needs is made here: between fork and exec a child of a
   // threaded test may only make async-signal-safe calls (setenv could deadlock).
+  // A sanitized program's leak check at exit stops its threads with ptrace; a hang-up
+  // then can leave it spinning. Leaks are the in-process tests' and the fuzzers' to find.
   std::vector<std::string> environment{"TERM=xterm"};
+  std::string sanitizer = "ASAN_OPTIONS=";
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::string_view(*entry).substr(0, 5) != "TERM=") environment.emplace_back(*entry);
+    std::string_view variable(*entry);
+    if (variable.substr(0, sanitizer.size()) == sanitizer) {
+      sanitizer = std::string(variable) + ":";
+    } else if (variable.substr(0, 5) != "TERM=") {
+      environment.emplace_back(variable);
+    }
   }
+  environment.push_back(sanitizer + "detect_leaks=0");
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

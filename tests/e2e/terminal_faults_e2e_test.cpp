@@ -359,11 +359,7 @@ TEST(ResizeStorm, WhileTypingEndsOnTheScreenOfTheSameKeysWithoutIt) {
 // With the terminal gone there are no modes left to check; the program must end at
 // once instead of spinning on a dead terminal.
 TEST(TerminalCloses, MidFloodTheProgramEndsAtOnce) {
-  // A sanitized program's leak check at exit stops its threads with ptrace; a hang-up at
-  // that moment can leave the check spinning, so this run goes without it.
-  JobOptions options;
-  options.limits = "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
-  JobTerminal job(e2e::binary("arith"), options);
+  JobTerminal job(e2e::binary("arith"));
   std::optional<int> pid = job.program_pid();
   ASSERT_TRUE(pid.has_value());
   ASSERT_TRUE(job.wait_for(menu)) << joined(job.rows());

@@ -108,7 +108,10 @@ void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& o
          // which reach the whole foreground group; the program still gets the default.
          << "trap : INT QUIT\n"
          << (options.ignore_hangup ? "trap '' HUP\n" : "")
-         << (options.leak_check ? "" : "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n")
+         // A sanitized program's leak check at exit stops its threads with ptrace; a
+         // hang-up then (the pane or server killed at a test's end) can leave it spinning.
+         // Leaks are the in-process tests' and the fuzzers' to find.
+         << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
          // A test that dies before its destructor still leaves no server behind for long.
          << "( sleep 60; tmux -L " << shell_quote(socket_) << " kill-server ) </dev/null >/dev/null 2>&1 &\n"
          << "stty -g > stty_before\n"

@@ -28,9 +28,6 @@ struct PaneOptions {
   std::string input_redirect;   // for the program's standard input, e.g. "</dev/null"; empty: the pane
   std::string output_redirect;  // likewise for standard output
   bool ignore_hangup = false;   // the program starts with SIGHUP ignored, as under nohup
-  // A sanitized program's leak check at exit stops its threads with ptrace; when the
-  // terminal hangs up at that moment, the check can spin. Runs that end by hang-up skip it.
-  bool leak_check = true;
 };
 
 struct Cursor {
