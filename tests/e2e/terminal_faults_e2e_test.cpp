@@ -65,6 +65,15 @@ struct Ending {
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
+// Tool 3 asked for 8000 numbers: from here every number typed is echoed.
+testing::AssertionResult open_long_list(JobTerminal& job) {
+  if (!job.wait_for(menu)) return testing::AssertionFailure() << "no menu:\n" << joined(job.rows());
+  job.type("3");
+  if (!job.wait_for("Quantidade de numeros : ")) return testing::AssertionFailure() << joined(job.rows());
+  job.type("8000\r");
+  return testing::AssertionSuccess();
+}
+
 class BlockedOutput : public testing::TestWithParam<Ending> {};
 
 // Tool 3 echoes every number typed; with the terminal not read, its writes block.
@@ -72,10 +81,7 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramWithinItsDeadline) {
   JobTerminal job(e2e::binary("arith"));
   std::optional<int> pid = job.program_pid();
   ASSERT_TRUE(pid.has_value());
-  ASSERT_TRUE(job.wait_for(menu)) << joined(job.rows());
-  job.type("3");
-  ASSERT_TRUE(job.wait_for("Quantidade de numeros : ")) << joined(job.rows());
-  job.type("8000\r");
+  ASSERT_TRUE(open_long_list(job));
   ASSERT_TRUE(job.wait_for("Forneca cada um dos numeros")) << joined(job.rows());
 
   job.stop_reading();
@@ -362,10 +368,7 @@ TEST(TerminalCloses, MidFloodTheProgramEndsAtOnce) {
   JobTerminal job(e2e::binary("arith"));
   std::optional<int> pid = job.program_pid();
   ASSERT_TRUE(pid.has_value());
-  ASSERT_TRUE(job.wait_for(menu)) << joined(job.rows());
-  job.type("3");
-  ASSERT_TRUE(job.wait_for("Quantidade de numeros : ")) << joined(job.rows());
-  job.type("8000\r");
+  ASSERT_TRUE(open_long_list(job));
   std::string flood;
   for (int i = 0; i < 20000; ++i) flood += "987\r";
   job.type_what_fits(flood);
