@@ -1,0 +1,106 @@
+#include "tests/support/curses_replay.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "console/terminal/cp437.hpp"
+
+// Last: curses defines macros with common names.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace bench {
+namespace {
+
+// Reads the master side until it has been quiet for `quiet_ms`; the bytes read.
+std::size_t drain(int master, int quiet_ms) {
+  std::size_t total = 0;
+  char buffer[4096];
+  pollfd fd{master, POLLIN, 0};
+  while (poll(&fd, 1, quiet_ms) > 0) {
+    ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+void draw(const console::Screen& screen) {
+  for (int row = 1; row <= console::Screen::rows; ++row) {
+    std::wstring text;
+    for (int column = 1; column <= console::Screen::columns; ++column) {
+      std::uint8_t code = screen.cell(row, column).code;
+      text += static_cast<wchar_t>(code == 0 ? U' ' : console::cp437_to_unicode(code));
+    }
+    mvaddnwstr(row - 1, 0, text.c_str(), console::Screen::columns);
+  }
+  move(screen.cursor_row() - 1, screen.cursor_column() - 1);
+  refresh();
+}
+
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  ~Pty() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+};
+
+}  // namespace
+
+std::optional<CursesBytes> curses_replay(const std::vector<console::Screen>& screens, int terminal_rows) {
+  if (screens.empty()) return std::nullopt;
+  Pty pty;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(terminal_rows);
+  size.ws_col = static_cast<unsigned short>(console::Screen::columns);
+  if (openpty(&pty.master, &pty.slave, nullptr, nullptr, &size) != 0) return std::nullopt;
+  if (fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK) != 0) return std::nullopt;
+  int output_fd = dup(pty.slave);
+  int input_fd = dup(pty.slave);
+  std::FILE* output = output_fd < 0 ? nullptr : fdopen(output_fd, "w");
+  std::FILE* input = input_fd < 0 ? nullptr : fdopen(input_fd, "r");
+  if (output == nullptr || input == nullptr) return std::nullopt;
+
+  // The size comes from the terminal, not from LINES and COLUMNS the caller may have set.
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  std::string locale = std::setlocale(LC_CTYPE, nullptr);
+  std::optional<CursesBytes> bytes;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+    SCREEN* curses = newterm("xterm-256color", output, input);
+    if (curses != nullptr && LINES == terminal_rows && COLS == console::Screen::columns) {
+      raw();
+      noecho();
+      nonl();
+      idlok(stdscr, TRUE);
+      keypad(stdscr, TRUE);  // as a program that reads arrows and function keys must
+      bytes.emplace();
+      draw(screens.front());
+      bytes->first = drain(pty.master, 50);
+      for (std::size_t i = 1; i < screens.size(); ++i) {
+        draw(screens[i]);
+        bytes->later += drain(pty.master, 0);  // keeps the terminal's buffer from filling
+      }
+      bytes->later += drain(pty.master, 50);
+      endwin();
+      bytes->way_out = drain(pty.master, 50);
+    }
+    if (curses != nullptr) delscreen(curses);
+  }
+  std::setlocale(LC_CTYPE, locale.c_str());
+  std::fclose(output);
+  std::fclose(input);
+  return bytes;
+}
+
+}  // namespace bench
