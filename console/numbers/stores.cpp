@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "console/program_exit.hpp"
+#include "console/numbers/run_error.hpp"
 
 namespace console {
 namespace {
