@@ -43,4 +43,19 @@ void EuclidChain::build_continuants(std::source_location where) {
   }
 }
 
+std::optional<Combination> find_combination(std::int32_t a, std::int32_t b, std::int32_t u, std::int32_t v, Working g,
+                                            std::source_location where) {
+  Working wu = u, wv = v;
+  auto negated = [&](Working w) { return console::store_int32(-w, where); };
+  if (Working(a) * wu + Working(b) * wv == g) return Combination{u, v};
+  if ((-wu) * a + Working(b) * wv == g) return Combination{negated(wu), v};
+  if (Working(a) * wu - Working(b) * wv == g) return Combination{u, negated(wv)};
+  if ((-wu) * a - Working(b) * wv == g) return Combination{negated(wu), negated(wv)};
+  if (Working(a) * wv + Working(b) * wu == g) return Combination{v, u};
+  if ((-wv) * a + Working(b) * wu == g) return Combination{negated(wv), u};
+  if (Working(a) * wv - Working(b) * wu == g) return Combination{v, negated(wu)};
+  if ((-wv) * a - Working(b) * wu == g) return Combination{negated(wv), negated(wu)};
+  return std::nullopt;
+}
+
 }  // namespace arith
