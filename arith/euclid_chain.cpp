@@ -24,7 +24,7 @@ void EuclidChain::divide_out(std::int32_t larger, std::int32_t smaller, std::sou
 }
 
 void EuclidChain::divide_step(std::int32_t dividend, std::int32_t divisor, std::source_location where) {
-  Working quotient = console::floor_value(console::divide(Working(dividend), Working(divisor), where));
+  Working quotient = console::floor_integer(console::divide(Working(dividend), Working(divisor), where));
   q_.at(divisions_, where) = console::store_int32(quotient, where);
   r_.at(divisions_, where) = console::store_int32(Working(dividend) - Working(q_.at(divisions_, where)) * divisor, where);
 }

@@ -18,7 +18,7 @@ std::int32_t read_magnitude(Console& c, int row, const char* prompt,
   c.locate(row, 20);
   c.input_line(prompt, false, false);
   std::int32_t value = console::store_int32(c.input_number(), where);
-  return console::store_int32(console::absolute(Working(value)), where);
+  return console::store_int32(console::abs_value(Working(value)), where);
 }
 
 void print_pair_line(Console& c, int row, const char* name, std::int32_t a0, std::int32_t b0, Working value) {

@@ -25,7 +25,7 @@ Entry read_entry(Console& c, int row, const char* prompt, std::source_location w
   return Entry{typed, console::store_int32(typed, where)};
 }
 
-bool is_whole(Working v) { return console::floor_value(v) == v; }
+bool is_whole(Working v) { return console::floor_integer(v) == v; }
 
 bool entries_rejected(const Entry& a, const Entry& b, const Entry& c) {
   if (!is_whole(a.typed) || !is_whole(b.typed) || !is_whole(c.typed)) return true;
