@@ -24,7 +24,7 @@ bool has_divisor_to_root(Working n, std::source_location where = std::source_loc
 
 // Pass 1 tests p(x); pass 2 tests x^n p(1/x), whose coefficients are the same set
 // with the leading and constant ones exchanged.
-void EisenProgram::eisenstein_test() {
+void EisenProgram::eisenstein_criterion() {
   pass_number_ = 1;
   coefficients_->at(last_index()) = console::store_single(console::abs_value(coefficients_->at(last_index())));
   for (;;) {
