@@ -33,10 +33,8 @@ void draw_menu(Screen& screen) {
     print_at(screen, row, 10, "\xBA");
     print_at(screen, row, 70, "\xBA");
   }
-  // A named rule, not "\xC9" + a temporary: gcc 12 at -O3 warns falsely on that (-Wrestrict).
-  const std::string rule = repeat(59, 0xCD);
-  print_at(screen, 7, 10, "\xC9" + rule + "\xBB");
-  print_at(screen, 19, 10, "\xC8" + rule + "\xBC");
+  print_at(screen, 7, 10, "\xC9" + repeat(59, 0xCD) + "\xBB");
+  print_at(screen, 19, 10, "\xC8" + repeat(59, 0xCD) + "\xBC");
   print_at(screen, 19, 25, " pressione a tecla da sua opcao ");
   print_at(screen, 7, 35, " ARITMETICA ");
   print_at(screen, 10, 18, "1.  Divisores primos de um inteiro");
