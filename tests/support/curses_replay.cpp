@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "console/terminal/cp437.hpp"
 
@@ -20,17 +21,24 @@
 namespace bench {
 namespace {
 
-// Reads the master side until it has been quiet for `quiet_ms`; the bytes read.
-std::size_t drain(int master, int quiet_ms) {
-  std::size_t total = 0;
+// Bytes that curses never sends, written to the terminal after what is to be counted:
+// the terminal passes bytes on with a delay, and they arrive in order.
+constexpr std::string_view marker{"\0\0\0", 3};
+
+// What reached the terminal since the last call, the marker left out; nothing when it
+// never comes.
+std::optional<std::size_t> bytes_written(int master, int slave) {
+  if (write(slave, marker.data(), marker.size()) != static_cast<ssize_t>(marker.size())) return std::nullopt;
+  std::string got;
   char buffer[4096];
   pollfd fd{master, POLLIN, 0};
-  while (poll(&fd, 1, quiet_ms) > 0) {
-    ssize_t got = read(master, buffer, sizeof buffer);
-    if (got <= 0) break;
-    total += static_cast<std::size_t>(got);
+  while (!got.ends_with(marker)) {
+    if (poll(&fd, 1, 5000) <= 0) return std::nullopt;
+    ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) return std::nullopt;
+    got.append(buffer, static_cast<std::size_t>(count));
   }
-  return total;
+  return got.size() - marker.size();
 }
 
 void draw(const console::Screen& screen) {
@@ -84,16 +92,18 @@ std::optional<CursesBytes> curses_replay(const std::vector<console::Screen>& scr
       nonl();
       idlok(stdscr, TRUE);
       keypad(stdscr, TRUE);  // as a program that reads arrows and function keys must
-      bytes.emplace();
       draw(screens.front());
-      bytes->first = drain(pty.master, 50);
-      for (std::size_t i = 1; i < screens.size(); ++i) {
+      std::optional<std::size_t> first = bytes_written(pty.master, pty.slave);
+      std::size_t later = 0;
+      for (std::size_t i = 1; first && i < screens.size(); ++i) {
         draw(screens[i]);
-        bytes->later += drain(pty.master, 0);  // keeps the terminal's buffer from filling
+        std::optional<std::size_t> frame = bytes_written(pty.master, pty.slave);
+        if (!frame) first.reset();
+        later += frame.value_or(0);
       }
-      bytes->later += drain(pty.master, 50);
       endwin();
-      bytes->way_out = drain(pty.master, 50);
+      std::optional<std::size_t> way_out = bytes_written(pty.master, pty.slave);
+      if (first && way_out) bytes = CursesBytes{*first, later, *way_out};
     }
     if (curses != nullptr) delscreen(curses);
   }
