@@ -41,17 +41,22 @@ std::optional<std::size_t> bytes_written(int master, int slave) {
   return got.size() - marker.size();
 }
 
-void draw(const console::Screen& screen) {
+bool draw(const console::Screen& screen) {
   for (int row = 1; row <= console::Screen::rows; ++row) {
     std::wstring text;
     for (int column = 1; column <= console::Screen::columns; ++column) {
       std::uint8_t code = screen.cell(row, column).code;
       text += static_cast<wchar_t>(code == 0 ? U' ' : console::cp437_to_unicode(code));
     }
-    mvaddnwstr(row - 1, 0, text.c_str(), console::Screen::columns);
+    if (mvaddnwstr(row - 1, 0, text.c_str(), console::Screen::columns) == ERR) return false;
   }
-  move(screen.cursor_row() - 1, screen.cursor_column() - 1);
-  refresh();
+  return move(screen.cursor_row() - 1, screen.cursor_column() - 1) != ERR && refresh() != ERR;
+}
+
+// What the screen cost: its bytes, or nothing when curses or the terminal failed.
+std::optional<std::size_t> draw_and_count(const console::Screen& screen, int master, int slave) {
+  if (!draw(screen)) return std::nullopt;
+  return bytes_written(master, slave);
 }
 
 struct Pty {
@@ -92,17 +97,15 @@ std::optional<CursesBytes> curses_replay(const std::vector<console::Screen>& scr
       nonl();
       idlok(stdscr, TRUE);
       keypad(stdscr, TRUE);  // as a program that reads arrows and function keys must
-      draw(screens.front());
-      std::optional<std::size_t> first = bytes_written(pty.master, pty.slave);
+      std::optional<std::size_t> first = draw_and_count(screens.front(), pty.master, pty.slave);
       std::size_t later = 0;
       for (std::size_t i = 1; first && i < screens.size(); ++i) {
-        draw(screens[i]);
-        std::optional<std::size_t> frame = bytes_written(pty.master, pty.slave);
+        std::optional<std::size_t> frame = draw_and_count(screens[i], pty.master, pty.slave);
         if (!frame) first.reset();
         later += frame.value_or(0);
       }
-      endwin();
-      std::optional<std::size_t> way_out = bytes_written(pty.master, pty.slave);
+      std::optional<std::size_t> way_out;
+      if (endwin() != ERR) way_out = bytes_written(pty.master, pty.slave);
       if (first && way_out) bytes = CursesBytes{*first, later, *way_out};
     }
     if (curses != nullptr) delscreen(curses);
