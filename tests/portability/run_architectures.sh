@@ -61,10 +61,10 @@ tree_name() { field "$1" 0; }
 
 # Configure and build one tree, on one core: the trees themselves run side by side.
 build_tree() {
-  local spec=$1 name options targets
-  name=$(tree_name "$spec")
-  options=$(field "$spec" 1)
-  targets=$(field "$spec" 2)
+  local entry=$1 name options targets
+  name=$(tree_name "$entry")
+  options=$(field "$entry" 1)
+  targets=$(field "$entry" 2)
   local started=$SECONDS
   local -a configure=()
   read -r -a configure <<<"$options"
@@ -93,22 +93,22 @@ type_sessions() {
 
 # ctest of a cross tree, then its sessions (the whole suites wait for the builds to end).
 test_cross_tree() {
-  local spec=$1 name labels prefix started=$SECONDS
-  name=$(tree_name "$spec")
-  labels=$(field "$spec" 3)
-  prefix=$(field "$spec" 4)
+  local entry=$1 name labels prefix started=$SECONDS
+  name=$(tree_name "$entry")
+  labels=$(field "$entry" 3)
+  prefix=$(field "$entry" 4)
   step "$name" ctest ctest --test-dir "build-$name-test" --output-on-failure -j 1 -L "${labels//,/|}" || return 1
   step "$name" sessions type_sessions "$name" "$prefix" || return 1
   echo $((SECONDS - started)) >"build-logs/arch-$name.test-seconds"
 }
 
-# Runs a function on each spec, at most $slots at a time.
+# Runs a function on each entry, at most $slots at a time.
 in_parallel() {
-  local function=$1 spec
+  local function=$1 entry
   shift
-  for spec in "$@"; do
+  for entry in "$@"; do
     while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
-    "$function" "$spec" &
+    "$function" "$entry" &
   done
   wait || true
 }
@@ -117,8 +117,8 @@ rm -f build-logs/arch-*.failed build-logs/arch-*-seconds build-logs/arch-*.scree
 all_started=$SECONDS
 in_parallel build_tree "${trees[@]}"
 cross=()
-for spec in "${trees[@]}"; do
-  case "$(tree_name "$spec")" in soft|clang|native) ;; *) cross+=("$spec") ;; esac
+for entry in "${trees[@]}"; do
+  case "$(tree_name "$entry")" in soft|clang|native) ;; *) cross+=("$entry") ;; esac
 done
 if [ ! -f build-logs/arch-native.failed ]; then
   type_sessions native "" || echo "sessions failed" >build-logs/arch-native.failed
@@ -134,10 +134,10 @@ for name in soft clang; do
 done
 
 status=0
-for spec in "${trees[@]}"; do
-  name=$(tree_name "$spec")
+for entry in "${trees[@]}"; do
+  name=$(tree_name "$entry")
   [ "$name" = native ] && continue
-  title=${spec##*|}
+  title=${entry##*|}
   if [ ! -f "build-logs/arch-$name.failed" ]; then
     for program in arith eisentest; do
       cmp -s "build-logs/arch-native-$program.screens" "build-logs/arch-$name-$program.screens" || {
