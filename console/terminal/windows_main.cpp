@@ -11,44 +11,17 @@
 #include "console/session.hpp"
 #include "console/terminal/terminal_main.hpp"
 #include "console/terminal/windows_host.hpp"
+#include "console/terminal/windows_start.hpp"
 
 namespace console {
 namespace {
 
-std::string kibibytes(unsigned long long bytes) { return std::to_string(bytes / 1024) + " KiB"; }
-
-// The main thread's stack is reserved at link time (the executable's header says how
-// much); a smaller one would crash on the first frame.
-std::optional<std::string> stack_refusal(const std::string& program_name) {
+// What the executable's header reserved for the main thread's stack.
+std::size_t stack_reserved() {
   ULONG_PTR low = 0;
   ULONG_PTR high = 0;
   GetCurrentThreadStackLimits(&low, &high);
-  unsigned long long reserved = high - low;
-  if (reserved >= stack_need) return std::nullopt;
-  return program_name + ": Program too big to fit in memory: needs " + kibibytes(stack_need) + " of stack, has " +
-         kibibytes(reserved);
-}
-
-// The one line saying what the program needs and what it found; none when the console
-// will do.
-std::optional<std::string> refusal(const std::string& program_name, WindowsIo& io) {
-  DWORD mode = 0;
-  bool input = io.get_mode(io.std_handle(STD_INPUT_HANDLE), &mode) != 0;
-  bool output = io.get_mode(io.std_handle(STD_OUTPUT_HANDLE), &mode) != 0;
-  if (!input || !output) {
-    const char* found = !input && !output ? "standard input and output are not a console"
-                        : !input          ? "standard input is not a console"
-                                          : "standard output is not a console";
-    return program_name + ": needs a console on standard input and output; " + found;
-  }
-  std::string need = program_name + ": needs a console of at least 80 columns and 24 rows; ";
-  std::optional<ConsoleSize> size = io.window_size(io.std_handle(STD_OUTPUT_HANDLE));
-  if (!size) return need + "the size of this one cannot be read";
-  if (size->columns < Screen::columns || size->rows < Screen::scroll_rows) {
-    return need + "this one has " + std::to_string(size->columns) + " columns and " + std::to_string(size->rows) +
-           " rows";
-  }
-  return std::nullopt;
+  return static_cast<std::size_t>(high - low);
 }
 
 void say(const std::string& line) {
@@ -79,9 +52,7 @@ void install_crash_handlers() {
 
 int terminal_main(const char* program_name, const std::function<void(Console&)>& program) {
   WindowsIo& io = system_windows_io();
-  std::optional<std::string> why = stack_refusal(program_name);
-  if (!why) why = refusal(program_name, io);
-  if (why) {
+  if (std::optional<std::string> why = windows_refusal(program_name, io, stack_reserved())) {
     say(*why);
     return 0;
   }

@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
   if (name == "eisentest") program = eisentest::run_eisentest;
   if (!program) return 2;
   FakeConsole fake(rows);
+  fake.typed_when_waited = true;  // as session_rows takes its keys
   if (!load_script(fake, argv[first + 1])) {
     std::fprintf(stderr, "console_rows: cannot read the keys %s\n", argv[first + 1]);
     return 2;

@@ -33,7 +33,12 @@ class FakeConsole final : public console::WindowsIo {
   DWORD output_mode = initial_output_mode;
   UINT code_page = 437;
   bool takes_escape_sequences = true;  // false: a console before Windows 10
+  bool input_is_console = true;
+  bool output_is_console = true;
   bool block_when_empty = false;       // a wait with no input blocks until woken
+  // Each key is typed only once the program waits for a key, as by a user who watches
+  // the screen: nothing is typed ahead, so a Ctrl-C comes in its turn.
+  bool typed_when_waited = false;
   VtEmulator screen;
   console::ConsoleSize size;
   PHANDLER_ROUTINE handler = nullptr;
@@ -95,6 +100,7 @@ class FakeConsole final : public console::WindowsIo {
 
   HANDLE std_handle(DWORD which) override { return which == STD_INPUT_HANDLE ? input_handle : output_handle; }
   BOOL get_mode(HANDLE console, DWORD* mode) override {
+    if (!(console == input_handle ? input_is_console : output_is_console)) return FALSE;
     *mode = console == input_handle ? input_mode : output_mode;
     return TRUE;
   }
@@ -126,6 +132,7 @@ class FakeConsole final : public console::WindowsIo {
   DWORD wait(HANDLE, HANDLE, DWORD timeout_ms) override {
     std::unique_lock lock(mutex_);
     for (;;) {
+      if (timeout_ms == 0 && typed_when_waited) return woken_ ? WAIT_OBJECT_0 + 1 : WAIT_TIMEOUT;
       if (!input_.empty()) return WAIT_OBJECT_0;
       if (woken_) return WAIT_OBJECT_0 + 1;
       if (timeout_ms == 0) return WAIT_TIMEOUT;
