@@ -18,3 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# The software working value: it owes nothing to the x87 control word, which Windows
+# starts at 53-bit precision and only the C runtime's start-up widens, nor to the
+# runtime's own ldexpl and frexpl, which keep a signaling NaN as it is where the x87
+# quiets it (the differential test's only mismatches under wine).
+set(ARITH_SOFT_WORKING ON CACHE BOOL "Compute in the software extended type instead of long double")

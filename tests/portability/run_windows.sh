@@ -39,15 +39,13 @@ wineserver --persistent=30  # one server for all the runs below
 step build-logs/windows-configure.log cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DARITH_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
 step build-logs/windows-build.log cmake --build "$tree" -j "$jobs" --target unit_tests session_tests number_probe \
-  windows_host_tests console_rows soft_extended_diff arith eisentest
+  windows_host_tests console_rows arith eisentest
 step build-logs/windows-ctest.log ctest --test-dir "$tree" --output-on-failure -j "$jobs" -L 'unit|session|number'
 tests_line=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' build-logs/windows-ctest.log | tail -1)
-# mingw's long double is the x87 format: the differential test says the programs may use it.
-step build-logs/windows-diff.log wine "$tree/bin/soft_extended_diff.exe" 100000
 
 step build-logs/windows-sessions.log tests/portability/windows_sessions.sh "$tree/bin/console_rows.exe" "$linux_rows"
 sessions_line=$(tail -1 build-logs/windows-sessions.log)
-step build-logs/windows-e2e.log tests/portability/wine_console_e2e.sh "$tree/bin"
+step build-logs/windows-e2e.log tests/portability/wine_console_e2e.sh "$tree/bin" "$(dirname "$linux_rows")"
 e2e_line=$(tail -1 build-logs/windows-e2e.log)
 wineserver --kill || true
 echo "windows under wine: $tests_line; $sessions_line; $e2e_line; in $((SECONDS - started)) s"
