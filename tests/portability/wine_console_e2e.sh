@@ -57,6 +57,8 @@ trap : INT
 stty -g > '$work/stty_before'
 wine '$windows_bin/$program.exe'
 echo \$? > '$work/status.part'
+# wine's console process puts the terminal's modes back a moment after the program.
+for i in 1 2 3 4 5 6 7 8 9 10; do [ "\$(stty -g)" = "\$(cat '$work/stty_before')" ] && break; sleep 0.1; done
 stty -g > '$work/stty_after'
 mv '$work/status.part' '$work/status'
 printf 'END'
@@ -94,14 +96,15 @@ ended() {
   done
   echo "none"
 }
+# Checks the end of the run; with a label, notes the time from the call to the end.
 expect_status_0() {
-  local what=$1 result
+  local what=$1 label=${2:-} result
   result=$(ended)
   check
   [ "${result%% *}" = 0 ] || fail "$what: exit status ${result%% *}"
   check
   [ "$(cat "$work/stty_before")" = "$(cat "$work/stty_after" 2>/dev/null)" ] || fail "$what: the terminal's modes changed"
-  echo "${result#* }"
+  [ -z "$label" ] || echo "$label: ${result#* } ms" >>"$work/figures"
 }
 # Types keys written as for session_rows: characters, and tmux key names in braces.
 type_keys() {
@@ -130,7 +133,7 @@ start 79 24 arith
 check
 shows_joined "arith: needs a console of at least 80 columns and 24 rows; this one has 79 columns and 24 rows" ||
   fail "$case_name: $(pane | tr -s ' \n' ' ')"
-expect_status_0 "$case_name" >/dev/null
+expect_status_0 "$case_name"
 
 case_name="arith, every tool on 80 x 24"
 start 80 24 arith
@@ -148,14 +151,14 @@ step k "pressione a tecla da sua opcao"
 step "43{Enter}1{Enter}7{Enter}" "x = -2  +  7 t"
 step k "pressione a tecla da sua opcao"
 type_keys x
-echo "arith: the ending key to the shell's prompt: $(expect_status_0 "$case_name") ms" >>"$work/figures"
+expect_status_0 "$case_name" "arith: the ending key to the shell's prompt"
 
 case_name="eisentest to a verdict"
 start 80 26 eisentest
 check
 shows "CRITERIO DE EISENSTEIN" || fail "$case_name: no title"
 step " 3{Enter}1{Enter}2{Enter}2{Enter}1{Enter}2{Enter}0{Enter}" "Podemos aplicar o Criterio de Eisenstein com o primo 2"
-expect_status_0 "$case_name" >/dev/null
+expect_status_0 "$case_name"
 
 case_name="arith, Ctrl-C in the line editor"
 start 80 26 arith
@@ -163,14 +166,14 @@ check
 shows "pressione a tecla da sua opcao" || fail "$case_name: no menu"
 step 212 "Valor do primeiro inteiro : 12"
 type_keys "{C-c}"
-echo "arith: Ctrl-C to the shell's prompt: $(expect_status_0 "$case_name") ms" >>"$work/figures"
+expect_status_0 "$case_name" "arith: Ctrl-C to the shell's prompt"
 
 case_name="eisentest, Ctrl-C at the title"
 start 80 26 eisentest
 check
 shows "CRITERIO DE EISENSTEIN" || fail "$case_name: no title"
 type_keys "{C-c}"
-expect_status_0 "$case_name" >/dev/null
+expect_status_0 "$case_name"
 
 [ -f "$work/figures" ] && cat "$work/figures"
 echo "wine console runs: $((checks - failures)) of $checks checks passed"

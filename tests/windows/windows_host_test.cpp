@@ -48,6 +48,16 @@ void expect_handed_back(const FakeConsole& fake) {
   EXPECT_TRUE(fake.screen.faults().empty()) << fake.screen.faults().front();
 }
 
+// Waits for another thread's doing; false after two seconds.
+bool eventually(const std::function<bool()>& done) {
+  auto give_up = std::chrono::steady_clock::now() + 2s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
 console::ProgramExit run_arith(FakeConsole& fake, const std::function<void(WindowsHost&)>& before = {}) {
   WindowsHost host(fake.size, fake, "arith");
   if (before) before(host);
@@ -138,7 +148,11 @@ TEST(WindowsHost, ConsoleCloseRestoresBeforeTheProcessGoes) {
   {
     WindowsHost host(fake.size, fake, "arith");
     std::thread closer([&] {
-      while (!fake.has_written("pressione")) std::this_thread::sleep_for(1ms);
+      if (!eventually([&] { return fake.has_written("pressione"); })) {
+        ADD_FAILURE() << "no menu";
+        fake.type("q");
+        return;
+      }
       auto started = std::chrono::steady_clock::now();
       fake.handler(CTRL_CLOSE_EVENT);
       restored_when_handler_returned = fake.code_page == 437 && fake.input_mode == FakeConsole::initial_input_mode;
@@ -192,17 +206,21 @@ TEST(WindowsHost, TooSmallShowsTheNoticeThenRepaints) {
   {
     WindowsHost host(fake.size, fake, "arith");
     std::thread user([&] {
-      while (!fake.has_written("pressione")) std::this_thread::sleep_for(1ms);
-      std::size_t before = fake.written_size();
-      fake.resize(60, 20);
-      while (fake.written_size() == before) std::this_thread::sleep_for(1ms);
-      std::this_thread::sleep_for(20ms);
-      notice = fake.row(1);
-      before = fake.written_size();
-      fake.resize(80, 25);
-      while (fake.written_size() == before) std::this_thread::sleep_for(1ms);
-      std::this_thread::sleep_for(20ms);
-      menu_after = fake.row(19);
+      // Each step ends the run if it fails, so the test cannot hang.
+      if (eventually([&] { return fake.has_written("pressione"); })) {
+        std::size_t before = fake.written_size();
+        fake.resize(60, 20);
+        if (eventually([&] { return fake.written_size() != before; })) {
+          std::this_thread::sleep_for(20ms);
+          notice = fake.row(1);
+          before = fake.written_size();
+          fake.resize(80, 25);
+          if (eventually([&] { return fake.written_size() != before; })) {
+            std::this_thread::sleep_for(20ms);
+            menu_after = fake.row(19);
+          }
+        }
+      }
       fake.type("q");
     });
     console::run_session(host, arith::run_arith);
