@@ -16,6 +16,9 @@ using Millis = std::chrono::milliseconds;
 // A long computation looks at the console for Ctrl-C this often at its break checks.
 constexpr Millis break_look_interval{10};
 constexpr std::uint8_t ctrl_c = 3;
+// The classic console reports a resize of its buffer but not of its window, so a wait
+// for a key looks at the window's size this often.
+constexpr DWORD size_look_interval_ms = 250;
 constexpr UINT utf8_code_page = 65001;
 constexpr DWORD output_mode_bits = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT |
                                    ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
@@ -85,7 +88,7 @@ void restore_console_after_crash() noexcept {
 }
 
 WindowsHost::WindowsHost(ConsoleSize size, WindowsIo& io, std::string program_name)
-    : io_(io), renderer_(size.rows, size.columns, std::move(program_name)) {
+    : io_(io), renderer_(size.rows, size.columns, std::move(program_name)), size_(size) {
   set_up();
 }
 
@@ -178,6 +181,7 @@ void WindowsHost::write_out(std::string_view bytes) {
 void WindowsHost::apply_resize() {
   resize_pending_ = false;
   if (std::optional<ConsoleSize> size = io_.window_size(output_)) {
+    size_ = *size;
     renderer_.resize(size->rows, size->columns);
   } else {
     renderer_.invalidate();
@@ -199,11 +203,14 @@ HostEvent WindowsHost::wait_key() {
       return HostEvent{HostEvent::Kind::key, key};
     }
     if (closed_ || finished_) return HostEvent{HostEvent::Kind::closed};
-    DWORD woke = io_.wait(input_, wake_, INFINITE);
+    DWORD woke = io_.wait(input_, wake_, size_look_interval_ms);
     if (woke == WAIT_OBJECT_0) {
       read_events();
     } else if (woke == WAIT_OBJECT_0 + 1) {
       io_.reset_event(wake_);
+    } else if (woke == WAIT_TIMEOUT) {
+      std::optional<ConsoleSize> now = io_.window_size(output_);
+      if (now && (now->columns != size_.columns || now->rows != size_.rows)) resize_pending_ = true;
     } else {
       closed_ = true;
     }

@@ -58,6 +58,7 @@ class WindowsHost : public Host {
 
   WindowsIo& io_;
   Renderer renderer_;
+  ConsoleSize size_;  // the window's size the renderer draws for
   Screen last_screen_;
   HANDLE input_ = nullptr;
   HANDLE output_ = nullptr;

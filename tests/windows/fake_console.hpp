@@ -93,6 +93,12 @@ class FakeConsole final : public console::WindowsIo {
     for (int column = 1; column <= screen.columns(); ++column) text += utf8(screen.at(number, column));
     return text.erase(text.find_last_not_of(' ') + 1);
   }
+  // The window takes a new size without a resize event, as the classic console's does
+  // when its buffer keeps its size.
+  void resize_quietly(int columns, int rows) {
+    std::lock_guard lock(mutex_);
+    size = {columns, rows};
+  }
   std::size_t events_left() {
     std::lock_guard lock(mutex_);
     return input_.size();
@@ -140,7 +146,11 @@ class FakeConsole final : public console::WindowsIo {
         ran_out = true;
         return WAIT_FAILED;
       }
-      changed_.wait(lock);
+      if (timeout_ms == INFINITE) {
+        changed_.wait(lock);
+      } else if (changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms)) == std::cv_status::timeout) {
+        return WAIT_TIMEOUT;
+      }
     }
   }
   BOOL read_input(HANDLE, INPUT_RECORD* records, DWORD count, DWORD* got) override {

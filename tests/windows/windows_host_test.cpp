@@ -198,7 +198,9 @@ TEST(WindowsHost, RepeatCountTypesTheKeyThatOften) {
   EXPECT_TRUE(shown);
 }
 
-TEST(WindowsHost, TooSmallShowsTheNoticeThenRepaints) {
+// Made too small the window shows the notice, and once large enough the screen again;
+// `reported`: with the console's resize event, else only the window's size changes.
+void too_small_then_back(bool reported) {
   FakeConsole fake;
   fake.block_when_empty = true;
   std::string notice;
@@ -209,12 +211,12 @@ TEST(WindowsHost, TooSmallShowsTheNoticeThenRepaints) {
       // Each step ends the run if it fails, so the test cannot hang.
       if (eventually([&] { return fake.has_written("pressione"); })) {
         std::size_t before = fake.written_size();
-        fake.resize(60, 20);
+        reported ? fake.resize(60, 20) : fake.resize_quietly(60, 20);
         if (eventually([&] { return fake.written_size() != before; })) {
           std::this_thread::sleep_for(20ms);
           notice = fake.row(1);
           before = fake.written_size();
-          fake.resize(80, 25);
+          reported ? fake.resize(80, 25) : fake.resize_quietly(80, 25);
           if (eventually([&] { return fake.written_size() != before; })) {
             std::this_thread::sleep_for(20ms);
             menu_after = fake.row(19);
@@ -230,5 +232,10 @@ TEST(WindowsHost, TooSmallShowsTheNoticeThenRepaints) {
   EXPECT_EQ(notice, "arith needs 80 x 24; this terminal is 60 x 20");
   EXPECT_NE(menu_after.find("pressione a tecla da sua opcao"), std::string::npos) << menu_after;
 }
+
+TEST(WindowsHost, TooSmallShowsTheNoticeThenRepaints) { too_small_then_back(true); }
+
+// The classic console's window can change without a buffer size event.
+TEST(WindowsHost, WindowResizedWithoutAnEventIsFollowed) { too_small_then_back(false); }
 
 }  // namespace
