@@ -39,7 +39,7 @@ wineserver --persistent=30  # one server for all the runs below
 step build-logs/windows-configure.log cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DARITH_TESTS=ON -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
 step build-logs/windows-build.log cmake --build "$tree" -j "$jobs" --target unit_tests session_tests number_probe \
-  windows_host_tests console_rows arith eisentest
+  windows_host_tests console_rows console_modes_check arith eisentest
 step build-logs/windows-ctest.log ctest --test-dir "$tree" --output-on-failure -j "$jobs" -L 'unit|session|number'
 tests_line=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' build-logs/windows-ctest.log | tail -1)
 

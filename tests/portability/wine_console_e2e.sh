@@ -6,7 +6,8 @@
 # (windows_sessions.sh), and here each step only waits for the text it must bring:
 # that typed keys, Ctrl-C and the ending keys reach the program through a real console,
 # that it starts on 80 x 24 and refuses less, and that it ends with status 0.
-# Usage: wine_console_e2e.sh <folder with arith.exe and eisentest.exe> <Linux bin folder>
+# Usage: wine_console_e2e.sh <folder with arith.exe, eisentest.exe and
+# console_modes_check.exe> <Linux bin folder>
 set -euo pipefail
 windows_bin=$(realpath "$1")
 linux_bin=$(realpath "$2")
@@ -173,6 +174,17 @@ start 80 26 eisentest
 check
 shows "CRITERIO DE EISENSTEIN" || fail "$case_name: no title"
 type_keys "{C-c}"
+expect_status_0 "$case_name"
+
+case_name="the console's modes and code page"
+start 80 26 console_modes_check
+check
+shows "press a key" || fail "$case_name: the check did not start"
+type_keys k
+check
+shows_joined "during: keys raw, escape sequences on, code page 65001" || fail "$case_name: $(pane | grep during)"
+check
+shows_joined "after: as before" || fail "$case_name: $(pane | grep after)"
 expect_status_0 "$case_name"
 
 [ -f "$work/figures" ] && cat "$work/figures"
