@@ -1,5 +1,6 @@
 #include "console/terminal/windows_host.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <stdexcept>
@@ -46,7 +47,9 @@ std::atomic<bool> input_mode_changed{false};
 std::atomic<bool> output_mode_changed{false};
 std::atomic<bool> code_page_changed{false};
 
-constexpr std::string_view new_line = "\r\n";
+// The scroll region reset and the cursor shown, the cursor kept where the crash left
+// it; built at set-up, since a crash handler should not allocate.
+std::string crash_reset;
 
 BOOL WINAPI on_control_event(DWORD type) {
   WindowsIo* io = handler_io.load();
@@ -75,12 +78,8 @@ void restore_console_after_crash() noexcept {
   WindowsIo* io = handler_io.load();
   if (io == nullptr) return;
   if (output_mode_changed.exchange(false)) {
-    // The cursor stays where the crash left it; the scroll region goes, the cursor shows.
-    std::string reset = std::string(sequence::save_cursor) + std::string(sequence::whole_screen_scrolls) +
-                        std::string(sequence::restore_cursor) + std::string(sequence::show_cursor) +
-                        std::string(new_line);
     DWORD written = 0;
-    io->write(saved.output, reset.data(), static_cast<DWORD>(reset.size()), &written);
+    io->write(saved.output, crash_reset.data(), static_cast<DWORD>(crash_reset.size()), &written);
     io->set_mode(saved.output, saved.output_mode);
   }
   if (input_mode_changed.exchange(false)) io->set_mode(saved.input, saved.input_mode);
@@ -105,6 +104,8 @@ void WindowsHost::set_up() {
   }
   before.code_page = io_.output_code_page();
   saved = before;
+  crash_reset = std::string(sequence::save_cursor) + std::string(sequence::whole_screen_scrolls) +
+                std::string(sequence::restore_cursor) + std::string(sequence::show_cursor) + "\r\n";
   break_requested = false;
   termination_event = -1;
   host_finished = false;

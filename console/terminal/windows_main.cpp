@@ -64,11 +64,9 @@ int terminal_main(const char* program_name, const std::function<void(Console&)>&
       host.emplace(io.window_size(io.std_handle(STD_OUTPUT_HANDLE)).value_or(ConsoleSize{Screen::columns, Screen::rows}),
                    io, program_name);
     } catch (const NoVirtualTerminal&) {
-      host.reset();
       say(std::string(program_name) + ": needs a console that takes escape sequences (Windows 10 or later)");
       return 0;
     } catch (const std::exception& failure) {
-      host.reset();
       say(std::string(program_name) + ": cannot take over the console: " + failure.what());
       return 0;
     }
