@@ -58,7 +58,7 @@ std::optional<std::string> refusal(const std::string& program_name) {
   // Without it as the controlling terminal (setsid), neither the break key nor a
   // resize would reach the program, and the shell would take the terminal back.
   if (tcgetsid(STDIN_FILENO) != getsid(0)) {
-    return program_name + ": needs a terminal on standard input and output; standard input is not its controlling terminal";
+    return program_name + ": needs its controlling terminal on standard input; this one is not";
   }
   if (std::optional<std::string> why = term_refusal(program_name)) return why;
   std::string need = program_name + ": needs a terminal of at least 80 columns and 24 rows; ";
