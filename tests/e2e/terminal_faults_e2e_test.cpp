@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -87,9 +88,19 @@ struct Ending {
 
 // The terminal's own mode 000, and a root without the right to override it: opening it
 // afresh fails with EACCES, as for another user on root's terminal.
+constexpr const char* without_override = "setpriv --bounding-set -dac_override,-dac_read_search --";
+
+// False when root here cannot give up that right (no setpriv, or a container that
+// forbids dropping capabilities).
+bool can_make_unopenable() {
+  static const bool can =
+      getuid() != 0 || std::system((std::string(without_override) + " true >/dev/null 2>&1").c_str()) == 0;
+  return can;
+}
+
 void make_unopenable(JobOptions& options) {
   options.limits = "chmod 000 \"$(tty)\"";
-  if (getuid() == 0) options.launcher = "setpriv --bounding-set -dac_override,-dac_read_search --";
+  if (getuid() == 0) options.launcher = without_override;
 }
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
@@ -108,7 +119,10 @@ class BlockedOutput : public testing::TestWithParam<Ending> {};
 // Tool 3 echoes every number typed; with the terminal not read, its writes block.
 TEST_P(BlockedOutput, ASignalEndsTheProgramWithinItsDeadline) {
   JobOptions options;
-  if (GetParam().unopenable) make_unopenable(options);
+  if (GetParam().unopenable) {
+    if (!can_make_unopenable()) GTEST_SKIP() << "cannot drop CAP_DAC_OVERRIDE here";
+    make_unopenable(options);
+  }
   JobTerminal job(e2e::binary("arith"), options);
   std::optional<int> pid = job.program_pid();
   ASSERT_TRUE(pid.has_value());
