@@ -26,7 +26,9 @@ bool is_final(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_utf8_lead(std::uint8_t byte) { return byte >= 0xC2 && byte <= 0xF4; }
 // The second byte of ESC ] (OSC), ESC P (DCS), ESC X (SOS), ESC ^ (PM), ESC _ (APC).
-bool opens_control_string(std::uint8_t byte) { return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_'; }
+bool opens_control_string(std::uint8_t byte) {
+  return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
+}
 // The 8-bit forms of CSI, SS3 and the control string introducers.
 bool is_c1_introducer(char32_t code) {
   return code == 0x9B || code == 0x8F || code == 0x90 || code == 0x98 || code == 0x9D || code == 0x9E || code == 0x9F;

@@ -205,7 +205,10 @@ void TerminalHost::suspend() {
     // Should ours not come back, a later SIGTSTP stops the program as it stands.
     if (io_.sigaction(SIGTSTP, &ours, nullptr) != 0) report_failure("sigaction: the suspend handler is lost");
   }
-  if (shared_output_flags_) io_.set_status_flags(output_fd, *shared_output_flags_ | O_NONBLOCK);
+  // Refused, writes block as when it was refused at set-up; a signal still interrupts them.
+  if (shared_output_flags_ && io_.set_status_flags(output_fd, *shared_output_flags_ | O_NONBLOCK) != 0) {
+    shared_output_flags_.reset();
+  }
   resume();
 }
 
