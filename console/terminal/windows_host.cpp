@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
@@ -125,19 +126,25 @@ void WindowsHost::set_up() {
   exit_steps_.push([this] { io_.set_control_handler(on_control_event, FALSE); });
 
   exit_steps_.push([this] {
-    if (code_page_changed.exchange(false)) io_.set_output_code_page(saved.code_page);
+    if (code_page_changed.exchange(false) && !io_.set_output_code_page(saved.code_page)) {
+      throw std::runtime_error("the console kept the UTF-8 code page");
+    }
   });
   code_page_changed = true;
   if (!io_.set_output_code_page(utf8_code_page)) throw std::runtime_error("the console refused UTF-8 output");
 
   exit_steps_.push([this] {
-    if (output_mode_changed.exchange(false)) io_.set_mode(output_, saved.output_mode);
+    if (output_mode_changed.exchange(false) && !io_.set_mode(output_, saved.output_mode)) {
+      throw std::runtime_error("the console kept its output mode");
+    }
   });
   output_mode_changed = true;
   if (!io_.set_mode(output_, output_mode_bits)) throw NoVirtualTerminal{};
 
   exit_steps_.push([this] {
-    if (input_mode_changed.exchange(false)) io_.set_mode(input_, saved.input_mode);
+    if (input_mode_changed.exchange(false) && !io_.set_mode(input_, saved.input_mode)) {
+      throw std::runtime_error("the console kept its input mode");
+    }
   });
   input_mode_changed = true;
   DWORD input_mode = ENABLE_WINDOW_INPUT | (saved.input_mode & kept_input_bits);
@@ -151,7 +158,10 @@ void WindowsHost::set_up() {
 void WindowsHost::finish() {
   if (finished_) return;
   finished_ = true;
-  exit_steps_.run();
+  // Said once the screen is handed back, as the POSIX host does.
+  if (std::optional<std::string> failure = exit_steps_.run()) {
+    std::fprintf(stderr, "could not restore the console: %s\n", failure->c_str());
+  }
   host_finished = true;
 }
 

@@ -35,7 +35,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver --wait
   echo "windows: new wine prefix in $((SECONDS - boot_started)) s" >>build-logs/windows-wineboot.log
 fi
-wineserver --persistent=30  # one server for all the runs below
+# One server for all the runs below, stopped on every way out; a server left by an
+# earlier run that failed would refuse the new one.
+wineserver --kill 2>/dev/null || true
+wineserver --persistent=30
+trap 'wineserver --kill 2>/dev/null || true' EXIT
 step build-logs/windows-configure.log cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DARITH_TESTS=ON -DARITH_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
 step build-logs/windows-build.log cmake --build "$tree" -j "$jobs" --target unit_tests session_tests number_probe \
