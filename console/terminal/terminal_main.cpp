@@ -57,7 +57,8 @@ std::optional<std::string> refusal(const std::string& program_name) {
   }
   // Without it as the controlling terminal (setsid), neither the break key nor a
   // resize would reach the program, and the shell would take the terminal back.
-  if (tcgetsid(STDIN_FILENO) != getsid(0)) {
+  // The foreground query, not the session one: qemu-user leaves the session id unset.
+  if (tcgetpgrp(STDIN_FILENO) == -1) {
     return program_name + ": needs its controlling terminal on standard input; this one is not";
   }
   if (std::optional<std::string> why = term_refusal(program_name)) return why;
