@@ -175,6 +175,13 @@ function openTerminal() {
     copy,
     leave: (step) => moveFocus($('terminal'), step),
   });
+  // F6 from anywhere else on the page comes back to the terminal.
+  document.addEventListener('keydown', (event) => {
+    if (event.key !== 'F6' || event.ctrlKey || event.altKey || event.metaKey) return;
+    if ($('terminal').contains(event.target)) return;
+    event.preventDefault();
+    terminal.focus();
+  });
   $('terminal').addEventListener('click', () => {
     if (!terminal.hasSelection()) terminal.focus();
   });
@@ -211,8 +218,7 @@ async function run(module, name) {
   running = true;
   window.addEventListener('beforeunload', confirmLeaving);
   showState();
-  // After the key that started this run has gone by, so it does not reach the program.
-  setTimeout(() => terminal.focus(), 0);
+  terminal.focus();
   let outcome;
   try {
     outcome = await module.ccall('run_program', 'number', ['string'], [name], { async: true });

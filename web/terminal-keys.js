@@ -6,7 +6,7 @@
 //   Ctrl-V, Ctrl-Shift-V, Shift-Insert (Cmd-V): the browser's own paste, which the
 //     terminal turns into typed keys.
 //   F6, Shift-F6: focus to the next or previous control, during a run too (no
-//     program tells F6 from any other key).
+//     program tells F6 from any other key); F6 elsewhere on the page comes back.
 //   Tab, Shift-Tab once the run has ended: the browser's focus order.
 
 function isLetter(event, letter) { return event.key.toLowerCase() === letter; }
