@@ -147,7 +147,6 @@ function stylesheetLoaded() {
 
 function openTerminal() {
   Terminal.strings.promptLabel = 'Teclado do programa';
-  Terminal.strings.tooMuchOutput = 'Saída demais para ler em voz alta; copie a tela para lê-la.';
   terminal = new Terminal({
     cols: 80,
     rows: 25,
@@ -160,7 +159,6 @@ function openTerminal() {
     cursorStyle: 'underline',
     cursorInactiveStyle: 'underline',
     drawBoldTextInBrightColors: false,
-    screenReaderMode: true,
     theme: { background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa', cursorAccent: '#000000' },
   });
   terminal.open($('terminal'));
@@ -189,6 +187,25 @@ function openTerminal() {
   $('copy-screen').disabled = false;
   setUpTouchBar($('touch-bar'), terminal);
   setUpFullScreen();
+  setUpScreenText();
+}
+
+// A text copy of the 25 rows for screen readers (the terminal's own rows are hidden
+// from them), brought up to date once the output pauses, off the path from key to paint.
+function setUpScreenText() {
+  const holder = $('screen-text');
+  const rows = Array.from({ length: 25 }, () => holder.appendChild(document.createElement('div')));
+  let timer = null;
+  const update = () => {
+    timer = null;
+    screenRows().forEach((text, row) => {
+      const trimmed = text.trimEnd();
+      if (rows[row].textContent !== trimmed) rows[row].textContent = trimmed;
+    });
+  };
+  terminal.onWriteParsed(() => {
+    if (timer === null) timer = setTimeout(update, 100);
+  });
 }
 
 function confirmLeaving(event) {

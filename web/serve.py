@@ -3,7 +3,7 @@
 Content-Encoding, when the browser accepts that encoding, and tells caches that names
 with a content hash never change. Listens on 127.0.0.1 unless told otherwise.
 
-Usage: serve.py [--bind ADDRESS] [--port N] [--max-connections N] [--idle-exit SECONDS] [SITE]
+Usage: serve.py [--bind ADDRESS] [--port N] [--plain] [--max-connections N] [--idle-exit SECONDS] [SITE]
   SITE defaults to build-wasm/site; port 0 picks a free one, and the port is printed.
 """
 import argparse
@@ -22,6 +22,7 @@ HASHED = re.compile(r"\.[0-9a-f]{10}\.\w+$")
 
 class Handler(http.server.BaseHTTPRequestHandler):
     site = "."
+    compressed = True
     protocol_version = "HTTP/1.1"
 
     def log_message(self, *args):
@@ -51,7 +52,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         accepted = {part.split(";")[0].strip() for part in self.headers.get("Accept-Encoding", "").split(",")}
         sent, encoding = full, None
         for candidate, suffix in (("br", ".br"), ("gzip", ".gz")):
-            if candidate in accepted and os.path.isfile(full + suffix):
+            if self.compressed and candidate in accepted and os.path.isfile(full + suffix):
                 sent, encoding = full + suffix, candidate
                 break
         with open(sent, "rb") as source:
@@ -75,9 +76,11 @@ def main():
     parser.add_argument("--bind", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8741)
     parser.add_argument("--max-connections", type=int, default=0, help="stop after this many connections (0: never)")
+    parser.add_argument("--plain", action="store_true", help="send every file uncompressed, for comparison")
     parser.add_argument("--idle-exit", type=float, default=0, help="stop after this long without a request")
     options = parser.parse_args()
     Handler.site = os.path.abspath(options.site)
+    Handler.compressed = not options.plain
     server = http.server.ThreadingHTTPServer((options.bind, options.port), Handler)
     server.daemon_threads = True
     print(server.server_address[1], flush=True)

@@ -11,9 +11,9 @@ import { createInterface } from 'node:readline';
 const SERVER = fileURLToPath(new URL('../../web/serve.py', import.meta.url));
 
 // The site's own server (precompressed files, cache headers), on a free loopback port;
-// it stops by itself after 10 idle minutes or 20000 connections.
-export function serve(site) {
-  const child = spawn('python3', [SERVER, '--port', '0', '--idle-exit', '600', '--max-connections', '20000', resolve(site)],
+// it stops by itself after 10 idle minutes or 20000 connections. `extra` adds options.
+export function serve(site, extra = []) {
+  const child = spawn('python3', [SERVER, '--port', '0', '--idle-exit', '600', '--max-connections', '20000', ...extra, resolve(site)],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolvePort, reject) => {
     child.on('error', reject);

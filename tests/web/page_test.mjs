@@ -245,8 +245,8 @@ async function touchBar(context, origin) {
 async function screenReader(context, origin) {
   const { page, problems } = await open(context, `${origin}/?program=arith`);
   await waitForState(page, ['waiting']);
-  // The reader's copy of the rows follows the screen after a short pause.
-  await page.waitForFunction(() => document.querySelector('.xterm-accessibility-tree')?.textContent.includes('ARITMETICA'),
+  // The readers' copy of the rows follows the screen after a short pause.
+  await page.waitForFunction(() => document.getElementById('screen-text').textContent.includes('ARITMETICA'),
     { timeout: 3000 }).catch(() => {});
   const tree = await page.accessibility.snapshot({ interestingOnly: false });
   const texts = [];
@@ -261,6 +261,7 @@ async function screenReader(context, origin) {
   }
   if (!/textbox:Teclado do programa/.test(all)) problems.push('no textbox named "Teclado do programa"');
   if (!/region:Tela do programa/.test(all)) problems.push('no region named "Tela do programa"');
+  if (!/log:Texto da tela/.test(all)) problems.push('no log named "Texto da tela"');
   if (/Terminal input/.test(all)) problems.push('an English label is left');
   const lang = await page.$eval('html', (html) => html.lang);
   if (lang !== 'pt') problems.push(`lang is ${lang}`);
