@@ -161,7 +161,7 @@ async function keyboardOnly(context, origin) {
   const next = await page.evaluate(() => document.activeElement.id);
   if (next !== 'run-again') problems.push(`Tab after the run went to "${next}"`);
   await page.keyboard.press('Enter');
-  await waitForState(page, ['waiting']);
+  await waitForState(page, ['waiting', 'ended']);
   if (!(await inTerminal())) problems.push(`the new run did not take the focus (${await page.evaluate(() => document.activeElement.outerHTML.slice(0, 80))})`);
   problems.push(...sameScreen(await pageScreen(page), 'arith', ''));
   check('after the run Tab leaves the terminal for "run again", and Enter there starts a fresh run', problems);
@@ -198,10 +198,13 @@ async function leavingMidRun(context, origin) {
   });
   await page.goto('about:blank', { timeout: 2000 }).catch(() => {});
   if (asked.join() !== 'beforeunload') problems.push(`leaving mid-run asked: ${asked}`);
-  if (!page.url().includes('program=arith')) problems.push('the page left although the question was dismissed');
-  await typeKeys(page, '{Ctrl-C}');
-  await page.goto('about:blank');
-  if (asked.length !== 1) problems.push('leaving after the run asked again');
+  if (!page.url().includes('program=arith')) {
+    problems.push('the page left although the question was dismissed');
+  } else {
+    await typeKeys(page, '{Ctrl-C}');
+    await page.goto('about:blank');
+    if (asked.length !== 1) problems.push('leaving after the run asked again');
+  }
   check('leaving during a run asks first; after the run it does not', problems);
   await page.close();
 }
@@ -226,6 +229,7 @@ async function touchBar(context, origin) {
     await tap(byKey.menos);
     await typeKeys(page, '123');
     await tap(byKey.Apagar);
+    problems.push(...sameScreen(await pageScreen(page), 'arith', '2-123{Backspace}'));
     await tap(byKey.Enter);
     await typeKeys(page, '99');
     await tap(byKey.Esc);
@@ -276,15 +280,19 @@ async function oneFile(context) {
   page.on('request', (request) => {
     if (!/^(file|data):/.test(request.url())) elsewhere.push(request.url());
   });
-  await waitForState(page, ['waiting', 'failed']);
-  await typeKeys(page, '112{Enter}');
-  problems.push(...sameScreen(await pageScreen(page), 'arith', '112{Enter}'));
-  await typeKeys(page, 'kx');
-  await page.goto(url);
-  await waitForState(page, ['choosing']);
-  await page.click('#choose-eisentest');
-  await waitForState(page, ['waiting', 'failed']);
-  problems.push(...sameScreen(await pageScreen(page), 'eisentest', ''));
+  try {
+    await waitForState(page, ['waiting']);
+    await typeKeys(page, '112{Enter}');
+    problems.push(...sameScreen(await pageScreen(page), 'arith', '112{Enter}'));
+    await typeKeys(page, 'kx');
+    await page.goto(url);
+    await waitForState(page, ['choosing']);
+    await page.click('#choose-eisentest');
+    await waitForState(page, ['waiting']);
+    problems.push(...sameScreen(await pageScreen(page), 'eisentest', ''));
+  } catch (error) {
+    problems.push(`the page did not run: state ${await page.evaluate(() => document.body.dataset.state)}, ${error.message}`);
+  }
   if (elsewhere.length > 0) problems.push(`requests: ${elsewhere.join(', ')}`);
   check('the one-file page from file:// runs both programs and asks for nothing else', problems);
   await page.close();
@@ -297,7 +305,10 @@ async function oneFile(context) {
   await served.page.close();
 }
 
-async function offline(context, origin) {
+// Offline for real: the site's server is gone, not only the page's network.
+async function offline(context) {
+  const server = await serve(site);
+  const origin = server.origin;
   const { page, problems } = await open(context, `${origin}/?program=arith`);
   await waitForState(page, ['waiting']);
   await typeKeys(page, 'x');
@@ -311,15 +322,20 @@ async function offline(context, origin) {
   const { installabilityErrors: errors } = await session.send('Page.getInstallabilityErrors');
   console.log(`     installability errors: ${errors.length === 0 ? 'none' : errors.map((error) => error.errorId).join(', ')}`);
   if (errors.length > 0) problems.push(`not installable: ${errors.map((error) => error.errorId)}`);
+  server.stop();
   await page.setOfflineMode(true);
-  for (const program of ['arith', 'eisentest']) {
-    await page.goto(`${origin}/?program=${program}`);
-    await waitForState(page, ['waiting', 'failed']);
-    problems.push(...sameScreen(await pageScreen(page), program, '').map((problem) => `offline ${program}: ${problem}`));
-    await typeKeys(page, program === 'arith' ? 'x' : ' 0{Enter}');  // ended, so leaving asks nothing
+  try {
+    for (const program of ['arith', 'eisentest']) {
+      await page.goto(`${origin}/?program=${program}`);
+      await waitForState(page, ['waiting', 'failed']);
+      problems.push(...sameScreen(await pageScreen(page), program, '').map((problem) => `offline ${program}: ${problem}`));
+      await typeKeys(page, program === 'arith' ? 'x' : ' 0{Enter}');  // ended, so leaving asks nothing
+    }
+    await page.goto(`${origin}/`);
+    await waitForState(page, ['choosing']);
+  } catch (error) {
+    problems.push(`offline: ${error.message}`);
   }
-  await page.goto(`${origin}/`);
-  await waitForState(page, ['choosing', 'failed']);
   await page.setOfflineMode(false);
   check('after one visit both programs and the choice load offline; the page is installable', problems);
   await page.close();
@@ -360,7 +376,7 @@ try {
   await screenReader(context, server.origin);
   await loadFailures(await browser.createBrowserContext(), server.origin);
   await oneFile(context);
-  await offline(context, server.origin);
+  await offline(context);
 } catch (error) {
   check('the page run', [String(error?.stack ?? error)]);
 } finally {
