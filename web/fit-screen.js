@@ -5,8 +5,6 @@ const ROWS = 25;
 const FRAME = 14;  // the terminal's padding and border, both sides
 const LARGEST = 40;
 const SMALLEST = 4;
-// Below this, a portrait screen suggests turning the device or zooming.
-export const LEGIBLE = 10;
 
 // The cells' size in CSS pixels as the terminal lays them out now.
 function cellSize(terminal) {

@@ -3,10 +3,7 @@
 // waiting (the program waits for a key and the screen shows everything it wrote),
 // ended (the run is over; body[data-outcome] is end, break or error) or failed.
 // window.programScreen() gives the 25 rows and the cursor as the terminal shows them.
-const PROGRAMS = {
-  arith: 'arith: divisores primos, M.D.C. e M.M.C., congruência linear',
-  eisentest: 'eisentest: o critério de Eisenstein',
-};
+const PROGRAMS = ['arith', 'eisentest'];
 
 const body = document.body;
 const $ = (id) => document.getElementById(id);
@@ -38,12 +35,11 @@ function keepForOffline() {
 async function start() {
   keepForOffline();
   const name = new URLSearchParams(location.search).get('program');
-  if (name === null || !Object.hasOwn(PROGRAMS, name)) {
+  if (name === null || !PROGRAMS.includes(name)) {
     choose(name === null ? '' : `Não há programa "${name}".`);
     return;
   }
   document.title = `${name} · Aritmética`;
-  $('program-title').textContent = PROGRAMS[name];
   if (typeof WebAssembly !== 'object') {
     fail('Este navegador não roda WebAssembly, de que os programas precisam. Use uma versão recente do Chrome, Edge, Firefox ou Safari.');
     return;

@@ -4,7 +4,7 @@
 import { Terminal } from 'xterm';
 import createPrograms from 'programs';
 import { InputQueue } from 'input-queue';
-import { fitScreen, LEGIBLE } from 'fit-screen';
+import { fitScreen } from 'fit-screen';
 import { attachPageKeys, moveFocus } from 'terminal-keys';
 import { setUpTouchBar } from 'touch-bar';
 
@@ -110,14 +110,15 @@ async function copy(text) {
 }
 
 function refit() {
-  const size = fitScreen(terminal, $('screen-box'));
-  $('rotate-hint').hidden = !(size < LEGIBLE && innerHeight > innerWidth);
+  fitScreen(terminal, $('screen-box'));
 }
 
 function setUpFullScreen() {
   const button = $('full-screen');
-  if (!document.fullscreenEnabled) return;
-  button.hidden = false;
+  if (!document.fullscreenEnabled) {
+    button.hidden = true;
+    return;
+  }
   button.addEventListener('click', async () => {
     if (document.fullscreenElement) {
       await document.exitFullscreen();

@@ -1,14 +1,6 @@
-// A bar of the keys a touch screen's keyboard lacks, shown on touch devices. Each
-// button types its key into the terminal as the keyboard would, without taking the
-// focus from it (so the on-screen keyboard stays up).
-const KEYS = [
-  { label: 'Esc', name: 'Esc: apagar a linha', bytes: '\x1b' },
-  { label: 'Ctrl-C', name: 'Ctrl-C: interromper o programa', bytes: '\x03' },
-  { label: '←', name: 'Apagar o último caractere', bytes: '\x7f' },
-  { label: 'Tab', name: 'Tab', bytes: '\t' },
-  { label: '−', name: 'Sinal de menos', bytes: '-' },
-  { label: 'Enter', name: 'Enter: confirmar', bytes: '\r' },
-];
+// The bar of keys a touch screen's keyboard lacks (index.html; page.css shows it on
+// touch screens). Each button types its key into the terminal as the keyboard would,
+// without taking the focus from it, so the on-screen keyboard stays up.
 
 // Numbers are what the programs ask for, so the on-screen keyboard opens on digits;
 // the last button switches it to letters and back.
@@ -17,41 +9,26 @@ const KEYBOARDS = {
   text: { label: '123', name: 'Teclado numérico', next: 'decimal' },
 };
 
-const touchDevice = matchMedia('(pointer: coarse)');
+const unescape = (text) => text.replace(/\\x([0-9a-f]{2})|\\([trn])/g, (_, hex, letter) =>
+  (hex ? String.fromCharCode(parseInt(hex, 16)) : { t: '\t', r: '\r', n: '\n' }[letter]));
 
 export function setUpTouchBar(bar, terminal) {
   const textarea = terminal.textarea;
-  const show = () => {
-    bar.hidden = !touchDevice.matches;
-    if (touchDevice.matches) textarea.setAttribute('inputmode', textarea.getAttribute('inputmode') ?? 'decimal');
-  };
-  for (const key of KEYS) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = key.label;
-    button.setAttribute('aria-label', key.name);
-    button.addEventListener('click', () => terminal.input(key.bytes, true));
-    bar.append(button);
+  textarea.setAttribute('inputmode', 'decimal');
+  for (const button of bar.querySelectorAll('button[data-key]')) {
+    const bytes = unescape(button.dataset.key);
+    button.addEventListener('click', () => terminal.input(bytes, true));
   }
-  const keyboard = document.createElement('button');
-  keyboard.type = 'button';
-  const label = () => {
-    const mode = KEYBOARDS[textarea.getAttribute('inputmode') ?? 'decimal'] ?? KEYBOARDS.decimal;
-    keyboard.textContent = mode.label;
-    keyboard.setAttribute('aria-label', mode.name);
-  };
+  const keyboard = bar.querySelector('#keyboard-kind');
   keyboard.addEventListener('click', () => {
-    const mode = KEYBOARDS[textarea.getAttribute('inputmode') ?? 'decimal'] ?? KEYBOARDS.decimal;
+    const mode = KEYBOARDS[textarea.getAttribute('inputmode')] ?? KEYBOARDS.decimal;
     textarea.setAttribute('inputmode', mode.next);
-    label();
+    keyboard.textContent = KEYBOARDS[mode.next].label;
+    keyboard.setAttribute('aria-label', KEYBOARDS[mode.next].name);
     // The on-screen keyboard changes only when the field is focused anew.
     textarea.blur();
     terminal.focus();
   });
-  bar.append(keyboard);
   // A press on the bar leaves the focus where it was, in the terminal.
   bar.addEventListener('mousedown', (event) => event.preventDefault());
-  show();
-  label();
-  touchDevice.addEventListener('change', show);
 }

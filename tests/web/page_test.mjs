@@ -53,7 +53,8 @@ function sameScreen(screen, program, keys) {
 }
 
 // Every viewport from phones to a large desktop: the whole screen in view without
-// scrolling, the status and "run again" too; a small portrait screen suggests turning.
+// scrolling, the status and "run again" too; a small portrait screen suggests turning,
+// and touch screens get the key bar.
 const VIEWPORTS = [
   { width: 390, height: 844, isMobile: true, hasTouch: true, portrait: true },
   { width: 844, height: 390, isMobile: true, hasTouch: true },
@@ -77,7 +78,8 @@ async function fitChecks(context, origin) {
         screen: rect('.xterm-screen'), again: rect('#run-again'), status: rect('#status'),
         scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
         font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
-        hint: !hint.hidden && hint.offsetParent !== null,
+        hint: hint.offsetParent !== null,
+        bar: document.getElementById('touch-bar').offsetParent !== null,
       };
     });
     const inView = (box) => box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height;
@@ -86,6 +88,7 @@ async function fitChecks(context, origin) {
     }
     if (seen.scroll[0] > width || seen.scroll[1] > height) problems.push(`the page scrolls: ${seen.scroll}`);
     if (seen.hint !== Boolean(viewport.portrait)) problems.push(`rotate hint shown: ${seen.hint}`);
+    if (seen.bar !== Boolean(viewport.hasTouch)) problems.push(`key bar shown: ${seen.bar}`);
     fonts[`${width}x${height}`] = seen.font;
     check(`${width}x${height}: all 25 rows and 80 columns, status and "run again" in view (font ${seen.font} px)`,
       problems);
@@ -213,6 +216,8 @@ async function touchBar(context, origin) {
   const { page, problems } = await open(context, `${origin}/?program=arith`,
     { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
   await waitForState(page, ['waiting']);
+  const shown = await page.$eval('#touch-bar', (bar) => bar.offsetParent !== null);
+  if (!shown) problems.push('no key bar on the touch screen');
   const names = await page.$$eval('#touch-bar button', (buttons) => buttons.map((button) => button.getAttribute('aria-label')));
   const tap = async (label) => {
     const box = await (await page.$(`#touch-bar button[aria-label="${label}"]`)).boundingBox();

@@ -41,10 +41,13 @@ async function slowLoad(browser, url, program) {
     await page.waitForFunction(() => performance.getEntriesByName('first-screen').length > 0);
     ms = await page.evaluate(() => performance.getEntriesByName('first-screen')[0].startTime);
   } else {
-    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
-    ms = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
-    const shown = await page.$eval('#choose-arith', (link) => link.getBoundingClientRect().height > 0);
-    if (!shown) ms = Infinity;
+    // When the choice's text was painted (Element Timing, on its first line).
+    ms = await page.evaluate(() => new Promise((resolve) => {
+      new PerformanceObserver((list) => {
+        const entry = list.getEntries().find((found) => found.identifier === 'choice');
+        if (entry) resolve(entry.renderTime);
+      }).observe({ type: 'element', buffered: true });
+    }));
   }
   await context.close();
   return { ms, bytes };
@@ -130,12 +133,19 @@ async function keyToPaint(browser) {
   await waitForState(echo, ['waiting']);
   const times = { page: [], echo: [] };
   for (const [name, target] of [['page', page], ['echo', echo]]) await target.evaluate(watchKeyToPaint);
-  // Rounds in turn, so that both meet the same machine load; gaps of random length, so
-  // that keys fall at every point between two frames.
+  // Rounds in turn, each page first in every other one, so that both meet the same
+  // machine load; gaps of random length, so that keys fall at every point between two
+  // frames.
   for (let round = 0; round < 10; round++) {
-    for (const [name, target] of [['page', page], ['echo', echo]]) {
+    for (const [name, target] of (round % 2 ? [['page', page], ['echo', echo]] : [['echo', echo], ['page', page]])) {
       await target.bringToFront();
-      for (let key = 0; key < 20; key++) {
+      if (target === page) {
+        // A fresh entry each round (it holds 255 characters); Esc's own erasing is not counted.
+        await page.keyboard.press('Escape');
+        await new Promise((resolve) => setTimeout(resolve, 150));
+        await page.evaluate(() => window.keyToPaint.splice(0));
+      }
+      for (let key = 0; key < 30; key++) {
         await target.keyboard.press(String((key + round) % 10));
         await new Promise((resolve) => setTimeout(resolve, 20 + Math.random() * 30));
       }
@@ -150,7 +160,7 @@ async function keyToPaint(browser) {
   const bare = median(times.echo);
   check(`key to paint: median ${ours.toFixed(1)} ms on the page, ${bare.toFixed(1)} ms on a bare xterm.js echo page ` +
     `(${(ours / bare).toFixed(2)}x, <= ${LIMITS.keyToPaint}x; ${times.page.length} and ${times.echo.length} keys)`,
-    ours <= LIMITS.keyToPaint * bare && times.page.length >= 150 ? [] : ['too slow, or too few keys measured']);
+    ours <= LIMITS.keyToPaint * bare && times.page.length >= 250 ? [] : ['too slow, or too few keys measured']);
 }
 
 async function lighthouseMobile(browser) {
