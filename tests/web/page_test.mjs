@@ -265,7 +265,7 @@ async function screenReader(context, origin) {
   };
   walk(tree);
   const all = texts.join('\n');
-  for (const wanted of ['ARITMETICA', 'Divisores primos de um inteiro', 'pressione a tecla da sua opcao']) {
+  for (const wanted of ['arith: divisores primos', 'ARITMETICA', 'Divisores primos de um inteiro', 'pressione a tecla da sua opcao']) {
     if (!all.includes(wanted)) problems.push(`no "${wanted}" in the accessibility tree`);
   }
   if (!/textbox:Teclado do programa/.test(all)) problems.push('no textbox named "Teclado do programa"');
