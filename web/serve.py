@@ -70,6 +70,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(data)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection it no longer needs is no fault of ours.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Serves the built page with its precompressed files.")
     parser.add_argument("site", nargs="?", default="build-wasm/site")
@@ -81,8 +90,7 @@ def main():
     options = parser.parse_args()
     Handler.site = os.path.abspath(options.site)
     Handler.compressed = not options.plain
-    server = http.server.ThreadingHTTPServer((options.bind, options.port), Handler)
-    server.daemon_threads = True
+    server = Server((options.bind, options.port), Handler)
     print(server.server_address[1], flush=True)
     if options.idle_exit > 0:
         server.timeout = options.idle_exit

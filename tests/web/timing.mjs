@@ -61,7 +61,8 @@ async function slowNetwork(browser) {
     const choice = [];
     const menu = [];
     let bytes = 0;
-    for (let round = 0; round < 3; round++) {
+    // The uncompressed peer is only a comparison: once is enough.
+    for (let round = 0; round < (name === 'plain' ? 1 : 3); round++) {
       choice.push((await slowLoad(browser, `${server.origin}/`, false)).ms);
       const loaded = await slowLoad(browser, `${server.origin}/?program=arith`, true);
       menu.push(loaded.ms);
