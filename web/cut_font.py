@@ -44,7 +44,9 @@ def stretch_joined(font):
 
 
 def main(source, out):
-    font = TTFont(source)
+    # The source's own timestamp, not the time of the cut: the same font gives the same
+    # bytes, and so the same hashed name, on every build.
+    font = TTFont(source, recalcTimestamp=False)
     options = subset.Options()
     options.flavor = "woff2"
     options.hinting = False

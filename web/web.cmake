@@ -7,6 +7,9 @@ if(EMSCRIPTEN)
   target_include_directories(console_numbers SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
   # Run stops and error stops leave by exceptions, which must be caught here too.
   target_compile_options(console_numbers PUBLIC -fexceptions)
+  # Size before speed: the module's bytes are what a slow network waits for, and the
+  # programs spend their time waiting for keys.
+  target_compile_options(console_numbers PUBLIC -Oz)
   target_link_options(console_numbers PUBLIC -fexceptions)
 
   # One module holds both programs: one download, the console code once.
@@ -16,6 +19,7 @@ if(EMSCRIPTEN)
   # Asyncify lets the key wait suspend the program and return to the browser's event
   # loop; a worker would need SharedArrayBuffer, which a plain static server cannot enable.
   target_link_options(programs PRIVATE
+    -Oz
     -sASYNCIFY=1
     -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE=1

@@ -1,25 +1,20 @@
-// Headless Chromium on the built page, served by Python's own static server on a free
+// Headless Chromium on the built page, served by the site's own server on a free
 // loopback port. Shared by the browser test and the screenshot tool.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
 
-// The same handler as `python3 -m http.server`, on a port the system picks.
-const SERVER = `
-import functools, http.server, sys
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=sys.argv[1]))
-print(server.server_address[1], flush=True)
-server.serve_forever()
-`;
+const SERVER = fileURLToPath(new URL('../../web/serve.py', import.meta.url));
 
-export function serve(site) {
-  const child = spawn('python3', ['-c', SERVER, resolve(site)], { stdio: ['ignore', 'pipe', 'inherit'] });
+// The site's own server (precompressed files, cache headers), on a free loopback port;
+// it stops by itself after 10 idle minutes or 20000 connections. `extra` adds options.
+export function serve(site, extra = []) {
+  const child = spawn('python3', [SERVER, '--port', '0', '--idle-exit', '600', '--max-connections', '20000', ...extra, resolve(site)],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolvePort, reject) => {
     child.on('error', reject);
     child.on('exit', (code) => reject(new Error(`the static server stopped (${code})`)));

@@ -4,18 +4,18 @@
 // session_rows tool prints for the keys so far, cell for cell.
 //
 // Usage: node browser_test.mjs <site> <npm folder with puppeteer-core> <chromium> <session_rows>
-import { execFileSync } from 'node:child_process';
 import { launch, serve, waitForState } from './browser.mjs';
+import { differences, pageScreen, references, report, typeKeys } from './session.mjs';
 
 const [site, modules, chromium, rowsTool] = process.argv.slice(2);
+const reference = references(rowsTool);
+const { check, finish } = report();
 if (!rowsTool) {
   console.error('usage: node browser_test.mjs <site> <npm folder> <chromium> <session_rows>');
   process.exit(2);
 }
 
-// Keys in session_rows' notation: one character per key, {Name} for a named key.
-// Within a step keys go in as fast as the browser takes them (type-ahead), except
-// that Esc and Ctrl-C wait for the program, or the next key would join the Esc.
+// Keys in session_rows' notation (see session.mjs).
 const ARITH_ALL_TOOLS = {
   name: 'arith: the four tools in one run, with corrections, then the end key',
   program: 'arith',
@@ -62,83 +62,6 @@ const ARITH_AGAIN_ERROR = {
   program: 'arith',
   steps: ['', '2', '2147483648{Enter}'],
 };
-
-const BROWSER_KEYS = {
-  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab',
-  Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp', Down: 'ArrowDown', F1: 'F1',
-};
-
-function parseKeys(keys) {
-  const tokens = [];
-  for (let i = 0; i < keys.length; i++) {
-    if (keys[i] !== '{') {
-      tokens.push({ text: keys[i] });
-      continue;
-    }
-    const close = keys.indexOf('}', i);
-    tokens.push({ name: keys.slice(i + 1, close) });
-    i = close;
-  }
-  return tokens;
-}
-
-async function typeKeys(page, keys) {
-  for (const token of parseKeys(keys)) {
-    if (token.text !== undefined) {
-      await page.keyboard.type(token.text);
-    } else if (token.name === 'Ctrl-C') {
-      await page.keyboard.down('Control');
-      await page.keyboard.press('c');
-      await page.keyboard.up('Control');
-      await waitForState(page, ['waiting', 'ended']);
-    } else if (token.name.startsWith('Alt-')) {
-      await page.keyboard.down('Alt');
-      await page.keyboard.press(token.name.slice(4));
-      await page.keyboard.up('Alt');
-    } else {
-      await page.keyboard.press(BROWSER_KEYS[token.name]);
-      if (token.name === 'Esc') await waitForState(page, ['waiting', 'ended']);
-    }
-  }
-  await waitForState(page, ['waiting', 'ended']);
-}
-
-function reference(program, keys) {
-  const lines = execFileSync(rowsTool, [program, keys], { encoding: 'utf8' }).split('\n');
-  const [, row, column] = lines[25].split(' ');
-  const state = lines[26].replace(/^state /, '');
-  return { rows: lines.slice(0, 25), cursor: [Number(row), Number(column)], state };
-}
-
-async function pageScreen(page) {
-  const screen = await page.evaluate(() => window.programScreen());
-  const { state, outcome } = await page.evaluate(() => ({ ...document.body.dataset }));
-  return { ...screen, state: state === 'ended' ? `ended ${outcome}` : state };
-}
-
-function differences(got, want) {
-  const found = [];
-  for (let row = 0; row < 25; row++) {
-    if (got.rows[row] !== want.rows[row]) {
-      found.push(`row ${row + 1}:\n    page |${got.rows[row]}|\n    want |${want.rows[row]}|`);
-    }
-  }
-  if (got.cursor.join() !== want.cursor.join()) found.push(`cursor: page ${got.cursor} want ${want.cursor}`);
-  if (got.state !== want.state) found.push(`state: page ${got.state} want ${want.state}`);
-  return found;
-}
-
-let passed = 0;
-let failed = 0;
-function check(name, problems) {
-  if (problems.length === 0) {
-    passed++;
-    console.log(`ok   ${name}`);
-  } else {
-    failed++;
-    console.log(`FAIL ${name}\n  ${problems.join('\n  ')}`);
-  }
-}
 
 // Types each step and compares after it; the steps already typed make the reference.
 async function playSession(page, session) {
@@ -231,5 +154,4 @@ try {
   server.stop();
 }
 
-console.log(`web: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish('web');

@@ -1,6 +1,6 @@
 # Sourced by tests/web/run.sh and tools/web-screenshot, from the top of the tree: builds
-# the site and installs puppeteer-core as locked (no browser download: it drives
-# Debian's chromium). Sets chromium and npm_dir.
+# the site and installs puppeteer-core and Lighthouse as locked (no browser download:
+# they drive Debian's chromium). Sets chromium and npm_dir.
 chromium=$(command -v chromium || true)
 if [ -z "$chromium" ]; then
   echo "web: no chromium on PATH (Debian's package chromium)" >&2

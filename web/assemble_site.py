@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""Assembles the page from its built parts, in two forms:
+
+- the site: every file the page loads under a content-hashed name (so browsers and the
+  service worker may keep it forever), the service worker's list filled in, and a .gz
+  and a .br beside each file for servers that send precompressed files;
+- the one-file page: the same page with the modules, xterm.js, the font and the
+  WebAssembly inlined, which works opened from the disk (file://).
+
+Usage: assemble_site.py <parts folder> <site folder> <one-file page>
+"""
+import base64
+import gzip
+import hashlib
+import json
+import re
+import shutil
+import sys
+from pathlib import Path
+
+import brotli
+
+MODULES = ["run-view.js", "terminal-keys.js", "fit-screen.js", "touch-bar.js", "input-queue.js", "xterm.js",
+           "programs.js"]
+# In an order where every file comes after the files it names.
+HASHED = ["programs.wasm", "screen-font.woff2", "xterm.css", "page.css", "page.js"] + MODULES
+PLAIN = ["index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png", "xterm-LICENSE.txt",
+         "screen-font-LICENSE.txt"]
+TEXT = (".html", ".js", ".css", ".webmanifest")
+
+
+def reference(name):
+    """A file name as it is written in another file, not as part of a longer name."""
+    return re.compile(r"(?<![\w.-])" + re.escape(name) + r"(?![\w-])")
+
+
+def rename_all(text, renames):
+    for old, new in renames.items():
+        text = reference(old).sub(new, text)
+    return text
+
+
+def build_site(parts, site):
+    renames = {}
+    contents = {}
+    for name in HASHED + PLAIN:
+        data = (parts / name).read_bytes()
+        if name.endswith(TEXT):
+            data = rename_all(data.decode(), renames).encode()
+        if name in HASHED:
+            stem, dot, extension = name.partition(".")
+            renames[name] = f"{stem}.{hashlib.sha256(data).hexdigest()[:10]}.{extension}"
+        contents[renames.get(name, name)] = data
+    for name in ["programs.wasm", "screen-font.woff2"]:
+        if renames[name] not in b"".join(contents.values()).decode(errors="replace"):
+            sys.exit(f"assemble_site: nothing names {name} under its hashed name")
+    kept = ["./"] + sorted(contents)
+    version = hashlib.sha256(b"".join(contents[name] for name in sorted(contents))).hexdigest()[:10]
+    worker = (parts / "service-worker.js").read_text()
+    worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(kept))
+    contents["service-worker.js"] = worker.encode()
+    for name, data in contents.items():
+        (site / name).write_bytes(data)
+        with open(site / f"{name}.gz", "wb") as out:
+            with gzip.GzipFile(filename="", mode="wb", compresslevel=9, fileobj=out, mtime=0) as packed:
+                packed.write(data)
+        (site / f"{name}.br").write_bytes(brotli.compress(data, quality=11))
+
+
+def data_url(kind, data):
+    return f"data:{kind};base64,{base64.b64encode(data).decode()}"
+
+
+def inline(html, pattern, replacement):
+    found = re.subn(pattern, lambda _: replacement, html, count=1, flags=re.S)
+    if found[1] != 1:
+        sys.exit(f"assemble_site: the one-file page lacks {pattern}")
+    return found[0]
+
+
+def build_single(parts, out):
+    read = lambda name: (parts / name).read_text()
+    html = read("index.html")
+    style = read("xterm.css") + "\n" + reference("screen-font.woff2").sub(
+        data_url("font/woff2", (parts / "screen-font.woff2").read_bytes()), read("page.css"))
+    script = read("page.js")
+    for text, closing in [(style, "</style"), (script, "</script")]:
+        if closing in text.lower():
+            sys.exit(f"assemble_site: an inlined part holds {closing}")
+    html = inline(html, r'<link rel="manifest"[^>]*>\n', "")
+    html = inline(html, r'<link rel="icon"[^>]*>',
+                  f'<link rel="icon" href="{data_url("image/png", (parts / "icon-192.png").read_bytes())}">')
+    html = inline(html, r'<link rel="stylesheet" href="page.css">', f"<style>\n{style}</style>")
+    imports = {name.removesuffix(".js"): data_url("text/javascript", (parts / name).read_bytes()) for name in MODULES}
+    html = inline(html, r'<script type="importmap">.*?</script>',
+                  f'<script type="importmap">\n{json.dumps({"imports": imports})}\n</script>')
+    html = inline(html, r'<script id="program-preloads">.*?</script>\n', "")
+    html = inline(html, r'<script type="module" src="page.js"[^>]*></script>', f'<script type="module">\n{script}</script>')
+    wasm = base64.b64encode((parts / "programs.wasm").read_bytes()).decode()
+    html = inline(html, r"</body>", f'<script type="application/octet-stream" id="programs-wasm">{wasm}</script>\n</body>')
+    out.write_text(html)
+
+
+def main(parts, site, single):
+    parts, site, single = Path(parts), Path(site), Path(single)
+    shutil.rmtree(site, ignore_errors=True)
+    site.mkdir(parents=True)
+    build_site(parts, site)
+    single.parent.mkdir(parents=True, exist_ok=True)
+    build_single(parts, single)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
