@@ -33,6 +33,7 @@ class FakeConsole final : public console::WindowsIo {
   DWORD output_mode = initial_output_mode;
   UINT code_page = 437;
   bool takes_escape_sequences = true;  // false: a console before Windows 10
+  bool refuses_input_mode = false;      // true: the first input mode cannot be put back
   bool input_is_console = true;
   bool output_is_console = true;
   bool block_when_empty = false;       // a wait with no input blocks until woken
@@ -111,6 +112,7 @@ class FakeConsole final : public console::WindowsIo {
     return TRUE;
   }
   BOOL set_mode(HANDLE console, DWORD mode) override {
+    if (console == input_handle && refuses_input_mode && mode == initial_input_mode) return FALSE;
     if (console == output_handle) {
       if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 && !takes_escape_sequences) return FALSE;
       output_mode = mode;

@@ -176,6 +176,18 @@ TEST(WindowsHost, OldConsoleIsRefusedAndLeftAsItWas) {
   EXPECT_TRUE(fake.written.empty());
 }
 
+TEST(WindowsHost, ARefusedRestoreIsSaidAndTheRestStillGoesBack) {
+  FakeConsole fake;
+  fake.refuses_input_mode = true;
+  fake.type("q");
+  testing::internal::CaptureStderr();
+  run_arith(fake);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "could not restore the console: the console kept its input mode\n");
+  EXPECT_EQ(fake.code_page, 437u);
+  EXPECT_EQ(fake.output_mode, FakeConsole::initial_output_mode);
+}
+
 TEST(WindowsHost, CrashRestoresModesAndCodePage) {
   FakeConsole fake;
   WindowsHost host(fake.size, fake, "arith");
