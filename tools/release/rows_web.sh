@@ -1,0 +1,87 @@
+# Sourced by ./release: the Windows zip, the site zip and the single page.
+
+# Text a Windows user opens with a double-click: CRLF line ends, .txt.
+windows_text() {
+  sed 's/\r$//; s/$/\r/' "$1" >"$2"
+  chmod 644 "$2"
+}
+
+row_windows() {
+  [ -f "$src/cmake/x86_64-w64-mingw32.cmake" ] || not_made "no Windows toolchain file in the tree"
+  local name=aritmetica-$version-windows-x86_64 build=$work/build-windows
+  configure_and_build windows x86_64-w64-mingw32 arith eisentest
+  local stage=$work/scratch/$name
+  rm -rf "$stage"
+  mkdir -p "$stage"
+  install -m 755 "$build/bin/arith.exe" "$build/bin/eisentest.exe" "$stage/"
+  "$(strip_of windows)" --strip-all "$stage/arith.exe" "$stage/eisentest.exe"
+  windows_text "$src/README.md" "$stage/README.txt"
+  windows_text "$src/LICENSE" "$stage/LICENSE.txt"
+  python3 "$src/tools/release/archive.py" zip "$dist/$name.zip" "$stage"
+  made "$name.zip"
+  [ "$testing" = yes ] || return 0
+
+  local unpacked=$work/scratch/unpacked-windows file
+  mkdir -p "$unpacked"
+  unzip -q "$dist/$name.zip" -d "$unpacked"
+  local dir=$unpacked/$name
+  for file in arith.exe eisentest.exe README.txt LICENSE.txt; do
+    [ -f "$dir/$file" ] || fail "$file is not in the zip"
+  done
+  ! grep -qv $'\r$' "$dir/README.txt" "$dir/LICENSE.txt" || fail "a text file has a line without CRLF"
+  # A private, quiet wine that never offers to install Mono or Gecko.
+  export WINEPREFIX=$work/scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wineboot --init >/dev/null 2>&1 || true
+  check_version "$dir/arith.exe" arith wine
+  check_no_build_paths "$dir/arith.exe" "$dir/eisentest.exe"
+  check_sessions "$dir" .exe wine
+  passed "a typed session of each program under wine shows the native build's screens"
+}
+
+# The page's build, once per run: ./build-web in the copy of the sources, and with
+# tests the browser driver too (tests/web/setup.sh). Sets chromium and npm_dir.
+web_build() {
+  cd "$src"
+  export CXXFLAGS="-ffile-prefix-map=$src=."
+  if [ "$testing" = yes ]; then
+    source tests/web/setup.sh
+  else
+    ./build-web
+  fi
+  cd "$top"
+}
+
+row_web() {
+  web_build
+  local site=$src/build-wasm/site name=aritmetica-$version-web file
+  for file in "$site"/*; do
+    case $file in *.gz|*.br) continue ;; esac
+    [ -f "$file.gz" ] && [ -f "$file.br" ] || not_made "the site has no precompressed files beside $(basename "$file")"
+  done
+  local stage=$work/scratch/$name
+  rm -rf "$stage"
+  cp -r "$site" "$stage"
+  chmod -R u=rwX,go=rX "$stage"
+  python3 "$src/tools/release/archive.py" zip "$dist/$name.zip" "$stage"
+  made "$name.zip"
+  [ "$testing" = yes ] || return 0
+
+  local unpacked=$work/scratch/unpacked-web
+  mkdir -p "$unpacked"
+  unzip -q "$dist/$name.zip" -d "$unpacked"
+  node "$src/tests/web/browser_test.mjs" "$unpacked/$name" "$src/$npm_dir" "$chromium" \
+    "$work/build-native/bin/session_rows"
+  passed "served from the unpacked zip, the page test's typed sessions match in-process runs"
+}
+
+row_html() {
+  web_build
+  local single=$src/build-wasm/single/aritmetica.html file=aritmetica-$version.html
+  [ -f "$single" ] || not_made "./build-web makes no single page (build-wasm/single/aritmetica.html)"
+  cp "$single" "$dist/$file"
+  chmod 644 "$dist/$file"
+  made "$file"
+  [ "$testing" = yes ] || return 0
+  check_no_build_paths "$dist/$file"
+  fail "no test of the single page from file:// yet"
+}
