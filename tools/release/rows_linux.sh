@@ -10,11 +10,11 @@ check_sessions() {
   shift 2
   for program in arith eisentest; do
     local reference=$work/reference-$program.screens
-    [ -f "$reference" ] || "$work/build-native/bin/pty_screen" "$keys/$program.keys" \
+    [ -f "$reference" ] || "$work/build-native/bin/typed_screens" "$keys/$program.keys" \
       "$work/build-native/bin/$program" >"$reference"
     grep -q '^exit 0$' "$reference" || fail "the native $program's session did not end by itself"
     local shown=$work/scratch/$row-$program.screens
-    (cd "$dir" && "$work/build-native/bin/pty_screen" --quiet 500 "$keys/$program.keys" "$@" "./$program$suffix") >"$shown"
+    (cd "$dir" && "$work/build-native/bin/typed_screens" --quiet 500 "$keys/$program.keys" "$@" "./$program$suffix") >"$shown"
     diff -u "$reference" "$shown" || fail "$program's screens differ from the native build's ($shown)"
   done
 }

@@ -5,7 +5,7 @@
 // The release check runs each shipped binary (natively, under qemu or wine) and the
 // native build through it and compares the two prints.
 //
-// Usage: pty_screen [--quiet MS] KEYS_FILE COMMAND [ARG...]
+// Usage: typed_screens [--quiet MS] KEYS_FILE COMMAND [ARG...]
 // KEYS_FILE: one step per line, typed once the program has answered the step before
 // and then been silent for MS (default 300) milliseconds; {Enter} {Backspace} {Left}
 // {Up} {Ctrl-C} name keys. Each step must draw something, and the program must end by
@@ -166,17 +166,17 @@ int main(int argc, char** argv) {
     first = 3;
   }
   if (argc - first < 2) {
-    std::fprintf(stderr, "usage: pty_screen [--quiet MS] KEYS_FILE COMMAND [ARG...]\n");
+    std::fprintf(stderr, "usage: typed_screens [--quiet MS] KEYS_FILE COMMAND [ARG...]\n");
     return 2;
   }
   auto steps = load_steps(argv[first]);
   if (!steps) {
-    std::fprintf(stderr, "pty_screen: cannot read the keys in %s\n", argv[first]);
+    std::fprintf(stderr, "typed_screens: cannot read the keys in %s\n", argv[first]);
     return 2;
   }
   Pty pty(argv + first + 1);
   if (!pty.started()) {
-    std::fprintf(stderr, "pty_screen: no pseudo-terminal\n");
+    std::fprintf(stderr, "typed_screens: no pseudo-terminal\n");
     return 1;
   }
   // Keys typed before the program takes the terminal would reach its cooked mode.
