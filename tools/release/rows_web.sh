@@ -51,13 +51,23 @@ web_build() {
   cd "$top"
 }
 
+# The single page of this run, or the build's own when the html row is not asked for.
+single_page() {
+  if [ -f "$dist/aritmetica-$version.html" ]; then
+    echo "$dist/aritmetica-$version.html"
+  else
+    echo "$src/build-wasm/single/aritmetica.html"
+  fi
+}
+
 row_web() {
   web_build
   local site=$src/build-wasm/site name=aritmetica-$version-web file
-  for file in "$site"/*; do
-    case $file in *.gz|*.br) continue ;; esac
-    [ -f "$file.gz" ] && [ -f "$file.br" ] || not_made "the site has no precompressed files beside $(basename "$file")"
-  done
+  [ -f "$site/index.html" ] || fail "./build-web made no site"
+  # Text files are precompressed; pictures and licences need not be.
+  while read -r file; do
+    [ -f "$file.gz" ] && [ -f "$file.br" ] || not_made "the site has no precompressed files beside ${file#"$site"/}"
+  done < <(find "$site" -type f \( -name '*.html' -o -name '*.js' -o -name '*.css' -o -name '*.wasm' \))
   local stage=$work/scratch/$name
   rm -rf "$stage"
   cp -r "$site" "$stage"
@@ -69,9 +79,10 @@ row_web() {
   local unpacked=$work/scratch/unpacked-web
   mkdir -p "$unpacked"
   unzip -q "$dist/$name.zip" -d "$unpacked"
-  node "$src/tests/web/browser_test.mjs" "$unpacked/$name" "$src/$npm_dir" "$chromium" \
-    "$work/build-native/bin/session_rows"
-  passed "served from the unpacked zip, the page test's typed sessions match in-process runs"
+  local rows_tool=$work/build-native/bin/session_rows
+  (cd "$src" && node tests/web/browser_test.mjs "$unpacked/$name" "$npm_dir" "$chromium" "$rows_tool")
+  (cd "$src" && node tests/web/page_test.mjs "$unpacked/$name" "$(single_page)" "$npm_dir" "$chromium" "$rows_tool")
+  passed "served from the unpacked zip, the page tests pass (typed sessions match in-process runs)"
 }
 
 row_html() {
@@ -83,5 +94,7 @@ row_html() {
   made "$file"
   [ "$testing" = yes ] || return 0
   check_no_build_paths "$dist/$file"
-  fail "no test of the single page from file:// yet"
+  (cd "$src" && node tests/release/single_page_test.mjs "$dist/$file" "$npm_dir" "$chromium" \
+    "$work/build-native/bin/session_rows")
+  passed "opened from file:// in headless Chromium, a typed session of each program matches in-process runs"
 }
