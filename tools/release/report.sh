@@ -96,8 +96,8 @@ print_table() {
     note=$(cat "$results/$r.note" 2>/dev/null || true)
     if [ "$r" = reproducible ]; then
       printf '%-40s %9s  %-36s %s\n' "(all of the above)" "" "byte for byte" "$status"
-    elif [ "$status" = "not made" ]; then
-      printf '%-40s %9s  %-36s %s\n' "($r)" "" "$(describe "$r")" "not made"
+    elif [ "$status" = "not made" ] || [ ! -s "$results/$r.files" ]; then
+      printf '%-40s %9s  %-36s %s\n' "($r)" "" "$(describe "$r")" "$status"
     else
       while read -r file; do
         bytes=$(stat -c %s "$dist/$file")

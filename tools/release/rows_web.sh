@@ -6,6 +6,31 @@ windows_text() {
   chmod 644 "$2"
 }
 
+# The words of the last screen, frame glyphs left out, one a line. Wine draws the
+# console on a terminal its own way (the cursor hidden while it draws, rows broken
+# where its idea of a glyph's width differs), so the order of the words is what can be
+# held to the native build; exact screens are the Windows host's own tests' to compare.
+last_screen_words() {
+  sed -n '/^--- at the end$/,/^cursor /p' "$1" | sed '1d;$d' | LC_ALL=C tr -cd ' -~\n' | tr -s ' \n' '\n' |
+    grep -v '^$'
+}
+
+# check_wine_sessions DIR: both .exe files of DIR run the typed sessions under wine to
+# their end, with status 0 and the words of the native build's last screen.
+check_wine_sessions() {
+  local dir=$1 program
+  for program in arith eisentest; do
+    local reference=$work/reference-$program.screens shown=$work/scratch/$row-$program.screens
+    [ -f "$reference" ] || "$work/build-native/bin/typed_screens" "$keys/$program.keys" \
+      "$work/build-native/bin/$program" >"$reference"
+    (cd "$dir" && LC_ALL=C.UTF-8 "$work/build-native/bin/typed_screens" --quiet 1000 "$keys/$program.keys" \
+      wine "./$program.exe") >"$shown"
+    grep -qx 'exit 0' "$shown" || fail "$program.exe did not end by itself with status 0 ($shown)"
+    diff <(last_screen_words "$reference") <(last_screen_words "$shown") ||
+      fail "$program.exe's last screen does not say what the native build's does ($shown)"
+  done
+}
+
 row_windows() {
   [ -f "$src/cmake/x86_64-w64-mingw32.cmake" ] || not_made "no Windows toolchain file in the tree"
   local name=aritmetica-$version-windows-x86_64 build=$work/build-windows
@@ -34,8 +59,8 @@ row_windows() {
   wineboot --init >/dev/null 2>&1 || true
   check_version "$dir/arith.exe" arith wine
   check_no_build_paths "$dir/arith.exe" "$dir/eisentest.exe"
-  check_sessions "$dir" .exe wine
-  passed "a typed session of each program under wine shows the native build's screens"
+  check_wine_sessions "$dir"
+  passed "a typed session of each program under wine runs to its end, with the words of the native build's last screen"
 }
 
 # The page's build, once per run: ./build-web in the copy of the sources, and with
