@@ -24,7 +24,7 @@ void EuclidChain::divide_out(std::int32_t larger, std::int32_t smaller, std::sou
 }
 
 void EuclidChain::divide_step(std::int32_t dividend, std::int32_t divisor, std::source_location where) {
-  Working quotient = console::floor_value(console::divide(Working(dividend), Working(divisor), where));
+  Working quotient = console::floor_integer(console::divide(Working(dividend), Working(divisor), where));
   q_.at(divisions_, where) = console::store_int32(quotient, where);
   r_.at(divisions_, where) = console::store_int32(Working(dividend) - Working(q_.at(divisions_, where)) * divisor, where);
 }
@@ -41,6 +41,21 @@ void EuclidChain::build_continuants(std::source_location where) {
     x_.at(k, where) = console::store_int32(Working(x_.at(k - 1, where)) * q_.at(k, where) + x_.at(k - 2, where), where);
     y_.at(k, where) = console::store_int32(Working(y_.at(k - 1, where)) * q_.at(k, where) + y_.at(k - 2, where), where);
   }
+}
+
+std::optional<Combination> find_combination(std::int32_t a, std::int32_t b, std::int32_t u, std::int32_t v, Working g,
+                                            std::source_location where) {
+  Working wu = u, wv = v;
+  auto negated = [&](Working w) { return console::store_int32(-w, where); };
+  if (Working(a) * wu + Working(b) * wv == g) return Combination{u, v};
+  if ((-wu) * a + Working(b) * wv == g) return Combination{negated(wu), v};
+  if (Working(a) * wu - Working(b) * wv == g) return Combination{u, negated(wv)};
+  if ((-wu) * a - Working(b) * wv == g) return Combination{negated(wu), negated(wv)};
+  if (Working(a) * wv + Working(b) * wu == g) return Combination{v, u};
+  if ((-wv) * a + Working(b) * wu == g) return Combination{negated(wv), u};
+  if (Working(a) * wv - Working(b) * wu == g) return Combination{v, negated(wu)};
+  if ((-wv) * a - Working(b) * wu == g) return Combination{negated(wv), negated(wu)};
+  return std::nullopt;
 }
 
 }  // namespace arith

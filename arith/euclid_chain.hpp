@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <source_location>
 
 #include "console/table.hpp"
@@ -39,5 +40,17 @@ class EuclidChain {
   float divisions_ = 1;
   std::int32_t gcd_ = 0;
 };
+
+// s and t with s*a + t*b = g, from the chain's last continuants u = Y(n-1) and
+// v = X(n-1), which give g up to the signs and the order of the two: the first of the
+// eight sign and role patterns that gives exactly g. With g the gcd of a and b one
+// always does, since r0*u - r1*v = +-g for the larger r0 and the smaller r1.
+struct Combination {
+  std::int32_t s, t;
+};
+
+std::optional<Combination> find_combination(std::int32_t a, std::int32_t b, std::int32_t u, std::int32_t v,
+                                            console::Working g,
+                                            std::source_location where = std::source_location::current());
 
 }  // namespace arith

@@ -34,7 +34,7 @@ void show_numbers(Console& c, NumberList& list, std::int32_t count) {
   for (std::int32_t i = 1; i <= count; console::increment_int32(i)) {
     c.print_number(list.at(i));
     c.print_text("   ");
-    list.at(i) = console::store_single(console::absolute(list.at(i)));
+    list.at(i) = console::store_single(console::abs_value(list.at(i)));
   }
   c.end_line();
   c.end_line();
@@ -42,7 +42,7 @@ void show_numbers(Console& c, NumberList& list, std::int32_t count) {
 
 // The caller's line is the place of a fault, so each step reports its own.
 std::int32_t remainder_of(std::int32_t m, std::int32_t x, std::source_location where = std::source_location::current()) {
-  return console::store_int32(Working(m) - console::floor_value(console::divide(Working(m), Working(x), where)) * x, where);
+  return console::store_int32(Working(m) - console::floor_integer(console::divide(Working(m), Working(x), where)) * x, where);
 }
 
 // The gcd folded from the left, each pair by Euclid's algorithm with the larger
@@ -57,7 +57,7 @@ float fold_gcd(const NumberList& list, std::int32_t count) {
     } else {
       if (x > m) std::swap(m, x);
       for (;;) {
-        std::int32_t q = console::store_int32(console::floor_value(console::divide(Working(m), Working(x))));
+        std::int32_t q = console::store_int32(console::floor_integer(console::divide(Working(m), Working(x))));
         std::int32_t r = console::store_int32(Working(m) - Working(q) * x);
         if (r == 0) {
           g = console::store_single(x);

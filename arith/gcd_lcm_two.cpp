@@ -18,27 +18,7 @@ std::int32_t read_magnitude(Console& c, int row, const char* prompt,
   c.locate(row, 20);
   c.input_line(prompt, false, false);
   std::int32_t value = console::store_int32(c.input_number(), where);
-  return console::store_int32(console::absolute(Working(value)), where);
-}
-
-struct Coefficients {
-  std::int32_t s, t;
-};
-
-// The eight sign and role patterns, in order; the first whose value is g gives the
-// coefficients. With g exact, pattern 2 or 3 always matches.
-std::optional<Coefficients> match_combination(std::int32_t a0, std::int32_t b0, std::int32_t u, std::int32_t v,
-                                              Working g) {
-  Working wu = u, wv = v;
-  if (Working(a0) * wu + Working(b0) * wv == g) return Coefficients{u, v};
-  if ((-wu) * a0 + Working(b0) * wv == g) return Coefficients{console::store_int32(-wu), v};
-  if (Working(a0) * wu - Working(b0) * wv == g) return Coefficients{u, console::store_int32(-wv)};
-  if ((-wu) * a0 - Working(b0) * wv == g) return Coefficients{console::store_int32(-wu), console::store_int32(-wv)};
-  if (Working(a0) * wv + Working(b0) * wu == g) return Coefficients{v, u};
-  if ((-wv) * a0 + Working(b0) * wu == g) return Coefficients{console::store_int32(-wv), u};
-  if (Working(a0) * wv - Working(b0) * wu == g) return Coefficients{v, console::store_int32(-wu)};
-  if ((-wv) * a0 - Working(b0) * wu == g) return Coefficients{console::store_int32(-wv), console::store_int32(-wu)};
-  return std::nullopt;
+  return console::store_int32(console::abs_value(Working(value)), where);
 }
 
 void print_pair_line(Console& c, int row, const char* name, std::int32_t a0, std::int32_t b0, Working value) {
@@ -82,7 +62,7 @@ void ArithProgram::gcd_lcm_two() {
   if (i == 1) return;
   std::int32_t u = chain.y(Working(i) - 1);
   std::int32_t v = chain.x(Working(i) - 1);
-  if (std::optional<Coefficients> found = match_combination(a0, b0, u, v, g)) {
+  if (std::optional<Combination> found = find_combination(a0, b0, u, v, g)) {
     s_ = found->s;
     t_ = found->t;
   }

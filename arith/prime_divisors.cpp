@@ -49,7 +49,7 @@ void ArithProgram::prime_divisors() {
   c.input_line("Valor de N : ", false, false);
   float n = console::store_single(c.input_number());
   c.clear_screen();
-  if (Working(n) <= 1 || console::floor_value(n) != Working(n)) c.end_program();
+  if (Working(n) <= 1 || console::floor_integer(n) != Working(n)) c.end_program();
   if (n == 2 || is_prime_single(n)) {
     c.locate(12, 30);
     c.print_number(n);

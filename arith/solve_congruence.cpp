@@ -25,7 +25,7 @@ Entry read_entry(Console& c, int row, const char* prompt, std::source_location w
   return Entry{typed, console::store_int32(typed, where)};
 }
 
-bool is_whole(Working v) { return console::floor_value(v) == v; }
+bool is_whole(Working v) { return console::floor_integer(v) == v; }
 
 bool entries_rejected(const Entry& a, const Entry& b, const Entry& c) {
   if (!is_whole(a.typed) || !is_whole(b.typed) || !is_whole(c.typed)) return true;
@@ -47,22 +47,6 @@ void print_congruence(Console& c, std::int32_t a0, std::int32_t b, std::int32_t 
   c.print_text("( mod");
   c.print_number(c0);
   c.print_text(")");
-}
-
-// A w with a0*w + c0*y = d, from the continuants m = Y(n-1) and u = X(n-1); some
-// row always matches, since r0*m - r1*u = +-d for the larger r0 and smaller r1.
-std::optional<std::int32_t> find_multiplier(std::int32_t a0, std::int32_t c0, std::int32_t m, std::int32_t u,
-                                            Working d) {
-  Working wm = m, wu = u;
-  if (Working(a0) * wm + Working(c0) * wu == d) return m;
-  if (-wm * a0 + Working(c0) * wu == d) return console::store_int32(-wm);
-  if (Working(a0) * wm - Working(c0) * wu == d) return m;
-  if (-wm * a0 - Working(c0) * wu == d) return console::store_int32(-wm);
-  if (Working(a0) * wu + Working(c0) * wm == d) return u;
-  if (-wu * a0 + Working(c0) * wm == d) return console::store_int32(-wu);
-  if (Working(a0) * wu - Working(c0) * wm == d) return u;
-  if (-wu * a0 - Working(c0) * wm == d) return console::store_int32(-wu);
-  return std::nullopt;
 }
 
 // The solutions are one class modulo c0/d; x0 + c0*t would list only one of the d
@@ -131,7 +115,8 @@ void ArithProgram::solve_congruence() {
     float n = chain.divisions();
     std::int32_t m = chain.y(Working(n) - 1);
     std::int32_t u = chain.x(Working(n) - 1);
-    if (std::optional<std::int32_t> found = find_multiplier(a0, c0, m, u, d)) w_ = *found;
+    // a0*w + c0*y = d, so a0*w = d (mod c0).
+    if (std::optional<Combination> found = find_combination(a0, c0, m, u, d)) w_ = found->s;
   }
   // Not reduced modulo c0: it may be negative or above the modulus.
   std::int32_t x0 = console::store_int32(console::divide(Working(b) * w_, d));

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "benchmark/sessions.hpp"
+#include "tests/support/sessions.hpp"
 #include "console/screen.hpp"
 
 namespace bench {

@@ -1,14 +1,15 @@
 // Bytes the programs send for fixed sessions from a terminal they know nothing about,
 // in-process through the real renderer and through a real pseudo-terminal, against a
-// curses library's figures for the same screens and against the least possible; then
+// curses library drawing the same screens in the same run, and against the least possible; then
 // start and key-echo times on a pseudo-terminal against a minimal raw-mode program.
 #include <cstdio>
 #include <cstring>
 
-#include "benchmark/counting_host.hpp"
 #include "benchmark/pty_sessions.hpp"
 #include "benchmark/pty_timing.hpp"
-#include "benchmark/sessions.hpp"
+#include "tests/support/counting_host.hpp"
+#include "tests/support/curses_replay.hpp"
+#include "tests/support/sessions.hpp"
 #include "console/session.hpp"
 
 namespace {
@@ -67,7 +68,12 @@ int main(int argc, char** argv) {
     InProcess r = run_in_process(session);
     std::size_t frames = r.first + r.later;
     std::size_t bound = r.bound_first + r.bound_later;
-    std::size_t curses = session.curses_first + session.curses_later;
+    std::optional<bench::CursesBytes> curses_run = bench::curses_replay(r.screens, bench::terminal_rows);
+    if (!curses_run) {
+      std::printf("curses could not draw on a pseudo-terminal of 80 x %d\n", bench::terminal_rows);
+      return 1;
+    }
+    std::size_t curses = curses_run->first + curses_run->later;
     std::printf("%d. %s\n", ++number, session.name.c_str());
     std::printf("   in-process  %5zu / %5zu  (way out %zu), %d writes\n", r.first, r.later, r.hand_back, r.writes);
     if (!in_process_only) {
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
         frames = pty->first + pty_later;
       }
     }
-    std::printf("   curses      %5zu / %5zu\n", session.curses_first, session.curses_later);
+    std::printf("   curses      %5zu / %5zu  (way out %zu)\n", curses_run->first, curses_run->later, curses_run->way_out);
     std::printf("   lower bound %5zu / %5zu\n", r.bound_first, r.bound_later);
     bool total_met = static_cast<double>(frames) <= bench::total_target * static_cast<double>(curses);
     std::printf("   total %zu = %.2f x curses's %zu (target <= %.1f: %s); %.2f x the lower bound %zu\n", frames,

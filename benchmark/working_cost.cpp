@@ -3,11 +3,14 @@
 // program's own work, where the working value counts), and the slowest key with
 // every frame rendered (from a key's delivery to the next wait for a key).
 //
-//   working_cost          this build's working value, and the software copy's, in one table
+//   working_cost          this build's working value, and the software copy's, in one table;
+//                         exit status 1 when the software type takes more than 5 times as long
 //   working_cost --raw    one line per session: median session and slowest-key times in ns
 //
 // The software copy is a second executable built from this file on the software
 // type; where the build's own type is already the software one, only it is shown.
+// The two take turns, a short batch each, so that a change in the machine's load
+// meets both alike.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "console/terminal/renderer.hpp"
 #include "console/scripted_host.hpp"
 #include "console/session.hpp"
+#include "tests/support/session_keys.hpp"
 
 namespace {
 
@@ -29,14 +33,14 @@ struct Case {
   std::string keys;
 };
 
+constexpr int rounds = 7;               // turns of each type
+constexpr double target_ratio = 5.0;    // software time against hardware time, at most
+
 std::vector<Case> cases() {
-  std::string forty = "340\r";
-  const char* numbers[] = {"12", "-18", "24", "36", "6", "-72", "8", "9", "4", "3"};
-  for (int i = 0; i < 40; ++i) forty += std::string(numbers[i % 10]) + "\r";
   return {
       {"tool 1, prime divisors of 16777213", "116777213\r x"},
-      {"tool 2, gcd of 1836311903 and 1134903170", "21836311903\r1134903170\r x"},
-      {"tool 3, gcd and lcm of 40 numbers", forty + " x"},
+      {"tool 2, gcd of 1836311903 and 1134903170", bench::gcd_of_fibonacci_keys()},
+      {"tool 3, gcd and lcm of 40 numbers", bench::forty_numbers_keys() + " x"},
   };
 }
 
@@ -81,7 +85,7 @@ long long median(std::vector<long long> values) {
 // Sessions alternate between the two ways until both have enough runs.
 Timing measure(const Case& c) {
   std::vector<long long> sessions, keys;
-  Clock::time_point until = Clock::now() + std::chrono::milliseconds(500);
+  Clock::time_point until = Clock::now() + std::chrono::milliseconds(70);
   std::size_t sink = 0;
   while (sessions.size() < 15 || (Clock::now() < until && sessions.size() < 5000)) {
     TimedHost bare(false);
@@ -106,13 +110,27 @@ std::vector<Timing> measure_all() {
 }
 
 #ifdef SOFT_COST_PROGRAM
-// The software copy's figures, from its --raw lines.
+// One batch of the software copy's figures, from its --raw lines.
 bool soft_figures(std::vector<Timing>& out) {
   std::FILE* pipe = popen(SOFT_COST_PROGRAM " --raw", "r");
   if (pipe == nullptr) return false;
   Timing t{};
   while (std::fscanf(pipe, "%lld %lld", &t.session_ns, &t.slowest_key_ns) == 2) out.push_back(t);
   return pclose(pipe) == 0 && out.size() == cases().size();
+}
+
+// Each case's median over the rounds.
+std::vector<Timing> median_of(const std::vector<std::vector<Timing>>& batches) {
+  std::vector<Timing> out;
+  for (std::size_t i = 0; i < cases().size(); ++i) {
+    std::vector<long long> sessions, keys;
+    for (const std::vector<Timing>& batch : batches) {
+      sessions.push_back(batch[i].session_ns);
+      keys.push_back(batch[i].slowest_key_ns);
+    }
+    out.push_back({median(sessions), median(keys)});
+  }
+  return out;
 }
 #endif
 
@@ -125,14 +143,19 @@ int main(int argc, char** argv) {
     for (const Timing& t : measure_all()) std::printf("%lld %lld\n", t.session_ns, t.slowest_key_ns);
     return 0;
   }
-  std::vector<Timing> own = measure_all();
   std::vector<Case> list = cases();
 #ifdef SOFT_COST_PROGRAM
-  std::vector<Timing> soft;
-  if (!soft_figures(soft)) {
-    std::fprintf(stderr, "working_cost: the software copy gave no figures\n");
-    return 1;
+  std::vector<std::vector<Timing>> own_batches, soft_batches;
+  for (int round = 0; round < rounds; ++round) {
+    own_batches.push_back(measure_all());
+    soft_batches.emplace_back();
+    if (!soft_figures(soft_batches.back())) {
+      std::fprintf(stderr, "working_cost: the software copy gave no figures\n");
+      return 1;
+    }
   }
+  std::vector<Timing> own = median_of(own_batches);
+  std::vector<Timing> soft = median_of(soft_batches);
   std::printf("Working value, software against hardware: median session without rendering; slowest key with it\n");
   std::printf("%-42s %12s %12s %7s %22s\n", "session", "hardware", "software", "ratio", "slowest key hw / sw");
   double worst_ratio = 0;
@@ -144,10 +167,12 @@ int main(int argc, char** argv) {
     std::printf("%-42s %9.1f us %9.1f us %6.2fx %10.1f / %.1f us\n", list[i].name, micro(own[i].session_ns),
                 micro(soft[i].session_ns), ratio, micro(own[i].slowest_key_ns), micro(soft[i].slowest_key_ns));
   }
-  std::printf("software: at most %.2fx the hardware's time (target: within 5x); slowest key %.1f us with rendering\n",
-              worst_ratio, micro(worst_key));
-  return 0;
+  bool met = worst_ratio <= target_ratio;
+  std::printf("software: at most %.2fx the hardware's time (target: within %gx: %s); slowest key %.1f us with rendering\n",
+              worst_ratio, target_ratio, met ? "met" : "MISSED", micro(worst_key));
+  return met ? 0 : 1;
 #else
+  std::vector<Timing> own = measure_all();
   std::printf("Working value: software (this build has no hardware extended type to compare)\n");
   for (std::size_t i = 0; i < list.size(); ++i)
     std::printf("%-42s %9.1f us, slowest key %.1f us\n", list[i].name, micro(own[i].session_ns),

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 
 namespace console {
@@ -35,18 +34,6 @@ constexpr std::uint8_t function_key(int number) {
   return number <= 10 ? static_cast<std::uint8_t>(f1 + number - 1) : static_cast<std::uint8_t>(f11 + number - 11);
 }
 
-inline constexpr std::array all{shift_tab,         function_key(1), function_key(2), function_key(3), function_key(4),
-                                function_key(5),   function_key(6), function_key(7), function_key(8), function_key(9),
-                                function_key(10),  home,            up,              page_up,         left,
-                                centre,            right,           end,             down,            page_down,
-                                insert,            del,             f11,             f12};
-
-constexpr bool is_known(std::uint8_t code) {
-  for (std::uint8_t known : all) {
-    if (known == code) return true;
-  }
-  return false;
-}
 }  // namespace scan
 
 inline constexpr std::uint8_t key_enter = 13;

@@ -1,5 +1,6 @@
 #include "console/session.hpp"
 
+#include "console/numbers/run_error.hpp"
 #include "console/program_exit.hpp"
 
 namespace console {

@@ -4,7 +4,7 @@
 #include <source_location>
 #include <vector>
 
-#include "console/program_exit.hpp"
+#include "console/numbers/run_error.hpp"
 #include "console/numbers/stores.hpp"
 #include "console/numbers/working.hpp"
 

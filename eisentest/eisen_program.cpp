@@ -6,7 +6,7 @@ void EisenProgram::run() {
   show_title();
   read_polynomial();
   show_polynomial();
-  eisenstein_test();
+  eisenstein_criterion();
 }
 
 void EisenProgram::show_title() {

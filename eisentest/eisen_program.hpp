@@ -20,7 +20,7 @@ class EisenProgram {
   void show_title();
   void read_polynomial();
   void show_polynomial();
-  [[noreturn]] void eisenstein_test();
+  [[noreturn]] void eisenstein_criterion();
 
  private:
   [[noreturn]] void show_root_zero();

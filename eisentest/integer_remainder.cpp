@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/program_exit.hpp"
+#include "console/numbers/run_error.hpp"
 #include "console/numbers/stores.hpp"
 
 namespace eisentest {

@@ -21,7 +21,7 @@ void EisenProgram::show_polynomial() {
     c.print_text(")x ^");
     c.print_number(exponents_->at(i));
     c.print_text(" + ");
-    coefficients_->at(i) = console::store_single(console::absolute(coefficients_->at(i)));
+    coefficients_->at(i) = console::store_single(console::abs_value(coefficients_->at(i)));
   }
   c.print_text("(");
   c.print_number(coefficients_->at(last_index()));

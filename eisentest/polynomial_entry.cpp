@@ -36,7 +36,7 @@ void EisenProgram::read_polynomial() {
     c.input_line("coeficiente", true, false);
     float coefficient = console::store_single(c.input_number());
     coefficients_->at(i) = coefficient;
-    if (console::floor_value(coefficients_->at(i)) != coefficients_->at(i)) c.end_program();
+    if (console::floor_integer(coefficients_->at(i)) != coefficients_->at(i)) c.end_program();
 
     c.print_spaces(28);
     c.input_line("expoente", true, false);

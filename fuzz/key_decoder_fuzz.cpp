@@ -7,6 +7,7 @@
 
 #include "console/terminal/key_decoder.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "fuzz/known_keys.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "console/numbers/number_format.hpp"
 #include "console/numbers/number_reader.hpp"
-#include "console/program_exit.hpp"
+#include "console/numbers/run_error.hpp"
 #include "console/numbers/stores.hpp"
 
 namespace {

@@ -4,14 +4,14 @@
 if(EMSCRIPTEN)
   # What Debian's Emscripten lacks of the C++20 library; each header steps aside where
   # the real one has it.
-  target_include_directories(console SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
+  target_include_directories(console_numbers SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
   # Run stops and error stops leave by exceptions, which must be caught here too.
-  target_compile_options(console PUBLIC -fexceptions)
-  target_link_options(console PUBLIC -fexceptions)
+  target_compile_options(console_numbers PUBLIC -fexceptions)
+  target_link_options(console_numbers PUBLIC -fexceptions)
 
   # One module holds both programs: one download, the console code once.
   add_executable(programs ${CMAKE_SOURCE_DIR}/web/programs.cpp)
-  target_link_libraries(programs PRIVATE arith_program eisentest_program)
+  target_link_libraries(programs PRIVATE arith_program eisentest_program console_terminal)
   set_target_properties(programs PROPERTIES SUFFIX ".js")
   # Asyncify lets the key wait suspend the program and return to the browser's event
   # loop; a worker would need SharedArrayBuffer, which a plain static server cannot enable.
@@ -29,5 +29,5 @@ else()
   # Prints the screen an in-process run leaves for given keys: the reference the
   # browser test holds the page to. A developer tool, not installed.
   add_executable(session_rows ${CMAKE_SOURCE_DIR}/tools/session_rows.cpp)
-  target_link_libraries(session_rows PRIVATE arith_program eisentest_program)
+  target_link_libraries(session_rows PRIVATE arith_program eisentest_program console_terminal)
 endif()

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "console/numbers/big_unsigned.hpp"
-#include "console/program_exit.hpp"
+#include "console/numbers/run_error.hpp"
 
 namespace console {
 namespace {

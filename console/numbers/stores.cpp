@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "console/program_exit.hpp"
+#include "console/numbers/run_error.hpp"
 
 namespace console {
 namespace {
@@ -35,8 +35,6 @@ float store_single(Working value, std::source_location where) {
   return stored;
 }
 
-Working floor_value(Working x) { return floor_integer(x); }
-
 Working divide(Working x, Working y, std::source_location where) {
   if (y == 0) error_stop(division_by_zero, where);
   Working q = x / y;
@@ -45,14 +43,12 @@ Working divide(Working x, Working y, std::source_location where) {
 }
 
 Working modulo(Working x, Working y, std::source_location where) {
-  return x - y * floor_value(divide(x, y, where));
+  return x - y * floor_integer(divide(x, y, where));
 }
 
 Working square_root(Working x, std::source_location where) {
   if (x < 0) error_stop(invalid_argument, where);
   return sqrt_value(x);
 }
-
-Working absolute(Working x) { return abs_value(x); }
 
 }  // namespace console

@@ -22,9 +22,6 @@ inline void increment_single(float& counter, Working step = 1,
   counter = store_single(Working(counter) + step, where);
 }
 
-// Largest integer not above x; never fails.
-Working floor_value(Working x);
-
 // x / y; a zero divisor (also 0/0) is error 11, a quotient too large for the working value error 6.
 Working divide(Working x, Working y, std::source_location where = std::source_location::current());
 
@@ -33,8 +30,5 @@ Working modulo(Working x, Working y, std::source_location where = std::source_lo
 
 // Square root; a negative argument is error 5.
 Working square_root(Working x, std::source_location where = std::source_location::current());
-
-// Absolute value that keeps the working value's exactness.
-Working absolute(Working x);
 
 }  // namespace console

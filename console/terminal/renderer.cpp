@@ -20,6 +20,7 @@ constexpr std::size_t nearest_first_limit = 64;
 
 // Rows whose picture may differ from the screen (1-based). A row left out is known to
 // show what the screen holds, so the scans below skip it: a typed key touches one row.
+// ("Stale" below means something else: glyphs shown where the screen wants blanks.)
 using RowMask = std::array<bool, Screen::rows + 1>;
 
 RowMask every_row() {
@@ -98,10 +99,10 @@ struct Cell {
 
 // The first and last cell at or after `from` (in screen order, up to row `rows`) that
 // show something other than a blank; row 0 when there is none.
-std::pair<Cell, Cell> stale_span(const TerminalPicture& picture, Cell from, int rows, const RowMask& stale) {
+std::pair<Cell, Cell> stale_span(const TerminalPicture& picture, Cell from, int rows, const RowMask& to_compare) {
   std::pair<Cell, Cell> span;
   for (int row = from.row; row <= rows; ++row) {
-    if (!stale[row]) continue;  // shows the screen, which is blank from `from` on
+    if (!to_compare[row]) continue;  // shows the screen, which is blank from `from` on
     for (int column = row == from.row ? from.column : 1; column <= columns; ++column) {
       if (shown(picture, row, column) == blank) continue;
       if (span.first.row == 0) span.first = Cell{row, column};
@@ -145,9 +146,9 @@ RowPlan plan_row(const TerminalPicture& picture, const Screen& screen, int row, 
 }
 
 // The first cell whose shown glyph differs from the wanted one; row 0 when none.
-Cell first_difference(const TerminalPicture& picture, const Screen& screen, int rows, const RowMask& stale) {
+Cell first_difference(const TerminalPicture& picture, const Screen& screen, int rows, const RowMask& to_compare) {
   for (int row = 1; row <= rows; ++row) {
-    if (!stale[row]) continue;
+    if (!to_compare[row]) continue;
     for (int column = 1; column <= columns; ++column) {
       if (shown(picture, row, column) != wanted(screen, row, column)) return Cell{row, column};
     }
@@ -167,15 +168,15 @@ std::size_t glyph_bytes_from(const Screen& screen, Cell from, int rows) {
 }
 
 void erase_below_from(TerminalPicture& picture, const Screen& screen, std::string& out, Cell from, int rows,
-                      RowMask& stale) {
+                      RowMask& to_compare) {
   erase_at(picture, screen, out, from.row, from.column, sequence::erase_below);
   for (int row = from.row + 1; row <= rows; ++row) blank_cells(picture, row, 1);
-  for (int row = from.row; row <= rows; ++row) stale[row] = true;
+  for (int row = from.row; row <= rows; ++row) to_compare[row] = true;
 }
 
-void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out, int rows, RowMask& stale,
+void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out, int rows, RowMask& to_compare,
                 const RowMask& blank_rows) {
-  Cell first = first_difference(picture, screen, rows, stale);
+  Cell first = first_difference(picture, screen, rows, to_compare);
   if (first.row == 0) return;
   Cell last;  // the last non-blank cell wanted
   for (int row = rows; row >= 1 && last.row == 0; --row) {
@@ -190,26 +191,26 @@ void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out
   std::vector<RowPlan> plans(static_cast<std::size_t>(rows + 1));
   std::size_t row_bytes = 0;
   for (int row = first.row; row <= last.row; ++row) {
-    if (!stale[row]) continue;  // no difference: nothing to plan
+    if (!to_compare[row]) continue;  // no difference: nothing to plan
     plans[row] = plan_row(picture, screen, row, row < last.row ? columns : last.column);
     row_bytes += plans[row].bytes;
   }
   Cell blank_end = last.row == 0 ? Cell{1, 1} : last.column == columns ? Cell{last.row + 1, 1} : Cell{last.row, last.column + 1};
   std::pair<Cell, Cell> left_over;
-  if (blank_end.row <= rows) left_over = stale_span(picture, blank_end, rows, stale);
+  if (blank_end.row <= rows) left_over = stale_span(picture, blank_end, rows, to_compare);
   bool erase_end = left_over.first.row != 0 && !short_span(left_over);
   if (left_over.first.row != 0) {
     row_bytes += erase_end ? erase_bytes : static_cast<std::size_t>(left_over.second.column - left_over.first.column + 1);
   }
   if (row_bytes > erase_bytes && erase_bytes + glyph_bytes_from(screen, first, rows) < row_bytes) {
-    erase_below_from(picture, screen, out, first, rows, stale);
+    erase_below_from(picture, screen, out, first, rows, to_compare);
     return;
   }
   for (int row = first.row; row <= last.row; ++row) {
     if (plans[row].erase_column == 0) continue;
     erase_at(picture, screen, out, row, plans[row].erase_column, sequence::erase_right);
   }
-  if (erase_end) erase_below_from(picture, screen, out, left_over.first, rows, stale);
+  if (erase_end) erase_below_from(picture, screen, out, left_over.first, rows, to_compare);
 }
 
 struct Run {
@@ -235,10 +236,10 @@ bool rewrite_is_shorter(const TerminalPicture& picture, int row, int first, int 
 
 // The runs of rows [first_row, last_row], each row drawn from screen row + `offset`.
 std::vector<Run> difference_runs(const TerminalPicture& picture, const Screen& screen, int first_row, int last_row,
-                                 const RowMask& stale, int offset = 0) {
+                                 const RowMask& to_compare, int offset = 0) {
   std::vector<Run> runs;
   for (int row = first_row; row <= last_row; ++row) {
-    if (!stale[row]) continue;
+    if (!to_compare[row]) continue;
     for (int column = 1; column <= columns; ++column) {
       if (shown(picture, row, column) == wanted(screen, row + offset, column)) continue;
       if (!runs.empty() && runs.back().row == row && rewrite_is_shorter(picture, row, runs.back().last + 1, column - 1)) {
@@ -298,10 +299,10 @@ void draw_runs(TerminalPicture& picture, const Screen& screen, std::string& out,
 // Steps 4 and 5: the sweep and screen order, each up to the cursor; the shorter is kept
 // (ties: screen order). `spare` holds the sweep's picture meanwhile.
 void draw_step(TerminalPicture& picture, TerminalPicture& spare, const Screen& screen, std::string& out, int rows,
-               Cell cursor, const RowMask& stale) {
-  Cell first = first_difference(picture, screen, rows, stale);
+               Cell cursor, const RowMask& to_compare) {
+  Cell first = first_difference(picture, screen, rows, to_compare);
   std::vector<Run> runs;
-  if (first.row != 0) runs = difference_runs(picture, screen, first.row, rows, stale);
+  if (first.row != 0) runs = difference_runs(picture, screen, first.row, rows, to_compare);
   bool sweep = runs.size() > 1 && runs.size() <= nearest_first_limit;  // one run: both orders agree
   std::string nearest;
   if (sweep) {
@@ -425,10 +426,10 @@ std::string Renderer::frame(const Screen& screen) {
   scrolls_seen_ = screen.scroll_count();
   // After a whole frame the picture shows `drawn_`: only rows that changed since can differ.
   bool picture_is_drawn = was_painted && scrolls == 0;
-  RowMask stale = every_row();
+  RowMask to_compare = every_row();
   for (int row = 1; row <= rows; ++row) {
     bool changed = !picture_is_drawn || !same_row(*drawn_, screen, row);
-    stale[row] = changed;
+    to_compare[row] = changed;
     if (changed) blank_rows_[row] = row_blank(screen, row);
   }
   if (scrolls > 0 && scrolls < static_cast<std::uint64_t>(Screen::scroll_rows)) {
@@ -442,9 +443,9 @@ std::string Renderer::frame(const Screen& screen) {
       scroll_terminal(picture, screen, out, count);
     }
   }
-  erase_step(picture, screen, out, rows, stale, blank_rows_);
+  erase_step(picture, screen, out, rows, to_compare, blank_rows_);
   draw_step(picture, *spare_, screen, out, rows, Cell{std::min(screen.cursor_row(), rows), screen.cursor_column()},
-            stale);
+            to_compare);
   *drawn_ = screen;
   return out;
 }

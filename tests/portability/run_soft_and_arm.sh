@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 [ "$jobs" -le 6 ] || jobs=6
 # -O2: gcc 12 at -O3 reports a false -Wrestrict inside std::string.
-release=(-G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DARITH_TESTS=ON)
+release=(-G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DARITH_TESTS=ON -DARITH_WERROR=ON)
 
 # Runs a step with its output in a log; on failure shows the log's end and fails.
 step() {

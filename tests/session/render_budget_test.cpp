@@ -1,42 +1,33 @@
 // The bytes each benchmark session costs through the real renderer from a terminal it
-// knows nothing about, held to the targets ./bench reports against.
+// knows nothing about, against what curses sends for the same screens in this run.
 #include <gtest/gtest.h>
 
-#include "benchmark/sessions.hpp"
-#include "console/terminal/renderer.hpp"
-#include "console/scripted_host.hpp"
 #include "console/session.hpp"
+#include "tests/support/counting_host.hpp"
+#include "tests/support/curses_replay.hpp"
+#include "tests/support/sessions.hpp"
 
 namespace {
 
-class ByteCount : public console::ScriptedHost {
- public:
-  void present(const console::Screen& screen) override {
-    console::ScriptedHost::present(screen);
-    std::size_t bytes = renderer_.frame(screen).size();
-    (frames() == 1 ? first : later) += bytes;
-  }
-  std::size_t first = 0;
-  std::size_t later = 0;
-
- private:
-  console::Renderer renderer_{bench::terminal_rows};
-};
-
-TEST(RenderBudget, EverySessionStaysWithinItsTargets) {
+TEST(RenderBudget, EverySessionStaysWithinItsShareOfCurses) {
   std::vector<bench::Session> sessions = bench::sessions();
   for (const bench::Session& session : sessions) {
-    ByteCount host;
+    bench::CountingHost host(bench::terminal_rows);
     host.type(session.keys);
     console::run_session(host, session.program);
-    double curses = static_cast<double>(session.curses_first + session.curses_later);
-    EXPECT_LE(static_cast<double>(host.first + host.later), bench::total_target * curses)
-        << session.name << ": " << host.first << " + " << host.later << " bytes";
+    std::size_t first = host.flushes().front().bytes;
+    std::size_t total = 0;
+    for (const bench::FlushRecord& flush : host.flushes()) total += flush.bytes;
+
+    std::optional<bench::CursesBytes> curses = bench::curses_replay(host.screens(), bench::terminal_rows);
+    ASSERT_TRUE(curses) << session.name << ": curses could not draw";
+    double curses_total = static_cast<double>(curses->first + curses->later);
+    EXPECT_LE(static_cast<double>(total), bench::total_target * curses_total)
+        << session.name << ": " << total << " bytes against curses's " << curses->first << " + " << curses->later;
+    if (&session == &sessions.front()) {
+      EXPECT_LE(first, bench::menu_first_target) << session.name;
+    }
   }
-  ByteCount menu;
-  menu.type(sessions.front().keys);
-  console::run_session(menu, sessions.front().program);
-  EXPECT_LE(menu.first, bench::menu_first_target);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "console/console.hpp"
+#include "console/numbers/run_error.hpp"
 #include "console/program_exit.hpp"
 #include "console/scripted_host.hpp"
 

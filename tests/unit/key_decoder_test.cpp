@@ -27,14 +27,7 @@ std::vector<Key> decode(const std::string& bytes) {
 
 std::string show(const std::vector<Key>& keys) {
   std::string text;
-  for (const Key& key : keys) {
-    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on "{" + std::string at -O3.
-    text += '{';
-    text += std::to_string(key.code);
-    text += ',';
-    text += std::to_string(key.scan);
-    text += '}';
-  }
+  for (const Key& key : keys) text += "{" + std::to_string(key.code) + "," + std::to_string(key.scan) + "}";
   return text;
 }
 

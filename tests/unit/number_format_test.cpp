@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/numbers/number_format.hpp"
-#include "console/program_exit.hpp"
+#include "console/numbers/run_error.hpp"
 
 using console::format_number;
 using console::Working;

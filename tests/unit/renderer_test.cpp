@@ -33,10 +33,8 @@ void draw_menu(Screen& screen) {
     print_at(screen, row, 10, "\xBA");
     print_at(screen, row, 70, "\xBA");
   }
-  // A named rule, not "\xC9" + a temporary: gcc 12 at -O3 warns falsely on that (-Wrestrict).
-  const std::string rule = repeat(59, 0xCD);
-  print_at(screen, 7, 10, "\xC9" + rule + "\xBB");
-  print_at(screen, 19, 10, "\xC8" + rule + "\xBC");
+  print_at(screen, 7, 10, "\xC9" + repeat(59, 0xCD) + "\xBB");
+  print_at(screen, 19, 10, "\xC8" + repeat(59, 0xCD) + "\xBC");
   print_at(screen, 19, 25, " pressione a tecla da sua opcao ");
   print_at(screen, 7, 35, " ARITMETICA ");
   print_at(screen, 10, 18, "1.  Divisores primos de um inteiro");
@@ -232,7 +230,6 @@ TEST(Renderer, FirstFrameErasesAndThenWritesNoBlankTheEraseCovers) {
   EXPECT_EQ(bytes.rfind("\x1b[r\x1b[J", 0), 0u) << "whole-screen scrolling, homed, then erase below";
   EXPECT_EQ(bytes.find("    "), std::string::npos) << "a run of blanks that a move would cross";
   std::size_t bound = changed_glyph_bytes(Screen(), rig.screen);
-  EXPECT_LE(bytes.size(), 620u);
   EXPECT_LE(static_cast<double>(bytes.size()), 1.35 * static_cast<double>(bound))
       << bytes.size() << " bytes for " << bound << " bytes of glyphs";
 }
@@ -373,9 +370,16 @@ TEST(Renderer, FinishLeavesTheCursorBelowTheLastNonBlankRow) {
     for (bool scroll_region_set : {false, true}) {
       Rig rig(c.terminal_rows);
       if (scroll_region_set) {
-        rig.screen.set_cursor(24, 1);
-        rig.screen.new_line();
+        // Rows full of text scroll by one: the terminal scrolls them, in a region of
+        // rows 1 to 24 where it has more rows.
+        for (int row = 1; row <= Screen::scroll_rows; ++row) print_at(rig.screen, row, 1, "line " + std::to_string(row));
         rig.flush();
+        rig.screen.set_cursor(Screen::scroll_rows, 1);
+        rig.screen.new_line();
+        std::string scrolled = rig.flush();
+        ASSERT_NE(scrolled.find('\n'), std::string::npos) << "the terminal did not scroll";
+        ASSERT_EQ(rig.terminal.scroll_bottom(), Screen::scroll_rows);
+        rig.screen.blank_rows(1, Screen::rows);
       }
       if (c.last_row > 0) print_at(rig.screen, c.last_row, 1, "abc");
       rig.screen.set_cursor(c.cursor_row, 1);

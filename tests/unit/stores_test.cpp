@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "console/program_exit.hpp"
+#include "console/numbers/run_error.hpp"
 #include "console/numbers/stores.hpp"
 
 using console::store_int16;

@@ -1,4 +1,4 @@
-#include "benchmark/counting_host.hpp"
+#include "tests/support/counting_host.hpp"
 
 #include <algorithm>
 

@@ -24,9 +24,9 @@ bool has_divisor_to_root(Working n, std::source_location where = std::source_loc
 
 // Pass 1 tests p(x); pass 2 tests x^n p(1/x), whose coefficients are the same set
 // with the leading and constant ones exchanged.
-void EisenProgram::eisenstein_test() {
+void EisenProgram::eisenstein_criterion() {
   pass_number_ = 1;
-  coefficients_->at(last_index()) = console::store_single(console::absolute(coefficients_->at(last_index())));
+  coefficients_->at(last_index()) = console::store_single(console::abs_value(coefficients_->at(last_index())));
   for (;;) {
     Working constant_term = coefficients_->at(last_index());
     build_prime_list(constant_term);
@@ -120,7 +120,7 @@ void EisenProgram::show_direct_verdict(float prime) {
   c.print_spaces(22);
   c.print_text("Podemos aplicar o Criterio de Eisenstein com o ");
   c.print_text("primo");
-  c.print_number(console::absolute(prime));
+  c.print_number(console::abs_value(prime));
   c.end_line();
 }
 
@@ -137,7 +137,7 @@ void EisenProgram::show_reversed_verdict(float prime) {
   c.print_text("(x^");
   c.print_number(exponents_->at(1));
   c.print_text(")p(1/x) com o primo");
-  c.print_number(console::absolute(prime));
+  c.print_number(console::abs_value(prime));
   c.end_line();
 }
 
