@@ -9,7 +9,7 @@ check_sessions() {
   local dir=$1 suffix=$2 program
   shift 2
   for program in arith eisentest; do
-    local reference=$work/reference-$program.screens
+    local reference=$work/scratch/reference-$program.screens
     [ -f "$reference" ] || "$work/build-native/bin/typed_screens" "$keys/$program.keys" \
       "$work/build-native/bin/$program" >"$reference"
     grep -q '^exit 0$' "$reference" || fail "the native $program's session did not end by itself"

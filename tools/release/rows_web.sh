@@ -20,7 +20,7 @@ last_screen_words() {
 check_wine_sessions() {
   local dir=$1 program
   for program in arith eisentest; do
-    local reference=$work/reference-$program.screens shown=$work/scratch/$row-$program.screens
+    local reference=$work/scratch/reference-$program.screens shown=$work/scratch/$row-$program.screens
     [ -f "$reference" ] || "$work/build-native/bin/typed_screens" "$keys/$program.keys" \
       "$work/build-native/bin/$program" >"$reference"
     (cd "$dir" && LC_ALL=C.UTF-8 "$work/build-native/bin/typed_screens" --quiet 1000 "$keys/$program.keys" \
