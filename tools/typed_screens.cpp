@@ -111,7 +111,8 @@ class Pty {
       pollfd fd{master_, POLLIN, 0};
       int wait = answered ? static_cast<int>(quiet.count()) : 100;
       if (poll(&fd, 1, wait) == 0) {
-        if (answered) return true;
+        // Silence while it still runs (a loaded machine) is no answer yet.
+        if (answered && !running()) return true;
         continue;
       }
       answered = true;
@@ -121,6 +122,15 @@ class Pty {
       screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
     return true;
+  }
+
+  // Whether the program is on a processor or waiting for one, from /proc.
+  bool running() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R';
   }
 
   // The exit status, or -1 when the program had to be killed.
