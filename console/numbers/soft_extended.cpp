@@ -363,7 +363,9 @@ SoftExtended::operator long double() const {
 SoftExtended::SoftExtended(long double value) : SoftExtended(static_cast<double>(value)) {}
 SoftExtended::operator long double() const { return static_cast<double>(*this); }
 #else
-// A wider long double (binary128): its significand in two 64-bit halves, rounded once.
+// A wider long double (binary128, or POWER's double-double): its significand in two
+// 64-bit halves, rounded once. A double-double's low part that reaches below the halves
+// lies far under the rounding bit, so what is cut there cannot turn a tie.
 SoftExtended::SoftExtended(long double value) {
   if (std::isnan(value)) {
     *this = indefinite();

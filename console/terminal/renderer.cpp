@@ -393,8 +393,10 @@ void Renderer::invalidate() {
 std::string Renderer::notice_frame(const Screen& screen) {
   int rows_needed = row_blank(screen, Screen::rows) ? Screen::scroll_rows : Screen::rows;
   std::string text = program_name_.empty() ? "" : program_name_ + " ";
-  text += "needs 80 x " + std::to_string(rows_needed) + "; this terminal is " + std::to_string(terminal_columns_) +
-          " x " + std::to_string(terminal_rows_);
+  // Appended piece by piece: gcc 12 at -O3 on 32-bit targets warns falsely on "literal" + std::string&&.
+  for (const std::string& piece : {std::string("needs 80 x "), std::to_string(rows_needed), std::string("; this terminal is "),
+                                   std::to_string(terminal_columns_), std::string(" x "), std::to_string(terminal_rows_)})
+    text += piece;
   text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(terminal_columns_, 1))));
   if (text == notice_) return {};
   invalidate();

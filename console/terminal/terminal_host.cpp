@@ -21,12 +21,14 @@ constexpr int output_fd = STDOUT_FILENO;
 using Millis = std::chrono::milliseconds;
 
 // Shared with the signal handlers, which set them and wake the wait, nothing more.
-std::atomic<bool> break_requested{false};
+// Flags are ints: gcc 12 gives riscv64 no lock-free atomic bool.
+using SignalFlag = std::atomic<int>;
+SignalFlag break_requested{false};
 std::atomic<int> termination_signal{0};
-std::atomic<bool> resize_pending{false};
-std::atomic<bool> suspend_requested{false};
-std::atomic<bool> continued{false};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+SignalFlag resize_pending{false};
+SignalFlag suspend_requested{false};
+SignalFlag continued{false};
+static_assert(SignalFlag::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 TerminalIo* handler_io = nullptr;
 int wake_read_fd = -1;
 int wake_write_fd = -1;
@@ -35,7 +37,7 @@ bool host_exists = false;
 
 // The modes to put back when a crash signal comes while ours are set.
 termios modes_before{};
-std::atomic<bool> our_modes_set{false};
+SignalFlag our_modes_set{false};
 
 // INT is the break key, WINCH a resize, TSTP a suspend from outside (Ctrl-Z is a key
 // here), CONT a resume; the rest ask the program to go.

@@ -108,7 +108,8 @@ TEST(ConsoleOutput, LocateRange) {
   f.console.end_line();
   EXPECT_EQ(f.row(), 24);
   EXPECT_EQ(f.column(), 1);
-  for (auto [r, c] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+  for (auto place : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+    int r = place.first, c = place.second;  // clang before 16 captures no structured binding
     Fixture g;
     g.console.locate(3, 4);
     EXPECT_EQ(error_code([&] { g.console.locate(r, c); }), 5) << r << "," << c;

@@ -17,6 +17,17 @@ struct ValueCase {
   Working value;
 };
 
+// The working values nearest these powers of ten, in the x87 unit's bits: a long double
+// literal cannot give them where long double is binary64.
+const Working ten_to_28 = console::working_from_bits({0x813f3978f8940984, 0x405c});
+const Working ten_to_288 = console::working_from_bits({0xd226fc195c6a2f8c, 0x43bb});
+const Working ten_to_300 = console::working_from_bits({0xbf21e44003acdd2d, 0x43e3});
+const Working ten_to_301 = console::working_from_bits({0xeeea5d5004981478, 0x43e6});
+const Working ten_to_304 = console::working_from_bits({0xe950df20247c83fd, 0x43f0});
+const Working ten_to_306 = console::working_from_bits({0xb6472e511c81471e, 0x43f7});
+// 5^27 * 2^27, exact.
+const Working ten_to_27 = console::scale_by_two(Working(7450580596923828125), 27);
+
 void expect_values(std::initializer_list<ValueCase> cases) {
   for (const ValueCase& c : cases) EXPECT_EQ(Console::text_value(c.text), c.value) << '"' << c.text << '"';
 }
@@ -45,13 +56,13 @@ TEST(TextValue, BlanksBeforeTheNumberAreSpaceTabAndLineFeed) {
 
 TEST(TextValue, EighteenDigitsAreReadAndNineteenAreZeroLeadingZerosIncluded) {
   expect_values({
-      {"123456789012345678", 123456789012345678.0L},
-      {"-999999999999999999", -999999999999999999.0L},
+      {"123456789012345678", Working(123456789012345678)},
+      {"-999999999999999999", Working(-999999999999999999)},
       {"000000000000000001", 1},
       {"0000000000000000001", 0},
       {"1234567890.12345678", Working(123456789012345678) / 100000000},
       {"1234567890.123456789", 0},
-      {".000000000000000001", 1e-18L},
+      {".000000000000000001", Working(1) / 1000000000000000000},
   });
 }
 
@@ -59,9 +70,9 @@ TEST(TextValue, EighteenDigitsAreReadAndNineteenAreZeroLeadingZerosIncluded) {
 // itself at most 324 while its digits are read.
 TEST(TextValue, ExponentAndScaleLimits) {
   expect_values({
-      {"1e306", 1e306L}, {"1e307", 0}, {"1e-306", Working(1) / 1e306L}, {"1e-307", 0},
-      {"100e304", 1e306L}, {"123e-308", 0}, {"12.5e305", Working(125) * 1e304L},
-      {".000000000000000001e324", 1e306L}, {"1e324", 0}, {"1e325", 0},
+      {"1e306", ten_to_306}, {"1e307", 0}, {"1e-306", Working(1) / ten_to_306}, {"1e-307", 0},
+      {"100e304", ten_to_306}, {"123e-308", 0}, {"12.5e305", Working(125) * ten_to_304},
+      {".000000000000000001e324", ten_to_306}, {"1e324", 0}, {"1e325", 0},
       {"1e0000000000003", 1000}, {"1e-0", 1},
   });
 }
@@ -71,8 +82,8 @@ TEST(TextValue, ValueIsOneOperationOnExactOperands) {
   expect_values({
       {"0.1", Working(1) / 10}, {"0.3", Working(3) / 10}, {"-2.7", -(Working(27) / 10)},
       {"123456789012345678e-5", Working(123456789012345678) / 100000},
-      {"5e27", Working(5) * 1e27L}, {"7e28", Working(7) * 1e28L}, {"3e300", Working(3) * 1e300L},
-      {"1.5e-300", Working(15) / 1e301L}, {"999999999999999999e288", Working(999999999999999999) * 1e288L},
+      {"5e27", Working(5) * ten_to_27}, {"7e28", Working(7) * ten_to_28}, {"3e300", Working(3) * ten_to_300},
+      {"1.5e-300", Working(15) / ten_to_301}, {"999999999999999999e288", Working(999999999999999999) * ten_to_288},
   });
   EXPECT_TRUE(console::sign_bit(Console::text_value("-0")));
   EXPECT_FALSE(console::sign_bit(Console::text_value("-1e")));
@@ -89,7 +100,7 @@ TEST(ParseNumber, StopsAtTheFirstCharacterOutsideTheForm) {
       {"12abc", 12, 2}, {"2,3", 2, 1}, {"1.5E1x", 15, 5}, {"5.", 5, 2}, {"-.5-", -0.5L, 3},
       {"abc", 0, 0}, {" 5", 0, 0}, {"-", 0, 1}, {".", 0, 1}, {"-.e5", 0, 2},
       {"1e", 0, 2}, {"1e+", 0, 3}, {"1e+x", 0, 3}, {"1e400", 0, 5}, {"1234567890123456789", 0, 19},
-      {"1ee5", 0, 2}, {"1e5e5", 100000, 3}, {"1.2.3", 1.2L, 3},
+      {"1ee5", 0, 2}, {"1e5e5", 100000, 3}, {"1.2.3", Working(12) / 10, 3},
   };
   for (const PositionCase& c : cases) {
     console::ParsedNumber parsed = parse_number(c.text, 0);
