@@ -1,7 +1,12 @@
-// The key decoder on any byte stream from the terminal.
+// The key decoder on any byte stream from the terminal, and on the same input read as
+// a script of what terminals send (keys, Alt with any byte, keypad keys, replies with
+// either terminator, reports, mouse, paste markers, 8-bit introducers) whose keys are
+// known in advance.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,11 +62,12 @@ void check_resync_after_pause(std::string_view garbage) {
   FUZZ_CHECK(drain(decoder) == probe_keys, "the keys typed after the garbage and a pause did not come through");
 }
 
-// Without a pause, a control key breaks any open sequence and comes through itself.
+// Without a pause, a control key breaks any open sequence, or ends an Alt with it; the
+// one after it comes through itself.
 void check_resync_at_once(std::string_view garbage) {
   KeyDecoder decoder;
   decoder.feed(garbage, Millis{0});
-  decoder.feed("\r", Millis{0});
+  decoder.feed("\r\r", Millis{0});
   decoder.feed(probe, Millis{0});
   decoder.settle();
   std::vector<Key> keys = drain(decoder);
@@ -70,6 +76,130 @@ void check_resync_at_once(std::string_view garbage) {
   FUZZ_CHECK(keys.size() >= expected.size() &&
                  std::equal(expected.begin(), expected.end(), keys.end() - static_cast<long>(expected.size())),
              "Enter and the keys after it did not come through after the garbage");
+}
+
+// Reads the fuzz input as a script: each step takes a byte or two and appends one
+// piece a terminal could send, with the keys it stands for.
+class Script {
+ public:
+  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
+    while (at_ < size_) add_piece();
+  }
+  const std::string& bytes() const { return bytes_; }
+  const std::vector<Key>& keys() const { return keys_; }
+
+ private:
+  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+  void add(std::string_view bytes, std::initializer_list<Key> keys = {}) {
+    bytes_ += bytes;
+    keys_.insert(keys_.end(), keys);
+  }
+  static Key ch(std::uint8_t code) { return Key{code, 0}; }
+  static constexpr Key unknown{0, 0};
+
+  void add_piece() {
+    switch (next() % 10) {
+      case 0: {
+        std::uint8_t byte = static_cast<std::uint8_t>(0x20 + next() % 0x5F);
+        return add(std::string(1, static_cast<char>(byte)), {ch(byte)});
+      }
+      case 1: {
+        constexpr std::array<std::pair<char, std::uint8_t>, 6> controls{
+            {{'\r', 13}, {'\n', 13}, {'\x7f', 8}, {'\b', 8}, {'\t', 9}, {'\x01', 1}}};
+        auto [byte, code] = controls[next() % controls.size()];
+        return add(std::string(1, byte), {ch(code)});
+      }
+      case 2: return add_alt(next());
+      case 3: {
+        constexpr std::string_view finals = "pqrstuvwxynlkmjoXM";
+        constexpr std::string_view typed = "0123456789.,+-*/=\r";
+        std::size_t i = next() % finals.size();
+        std::uint8_t code = typed[i] == '\r' ? 13 : static_cast<std::uint8_t>(typed[i]);
+        return add(std::string(next() % 2 ? "\x8f" : "\x1bO") + finals[i], {ch(code)});
+      }
+      case 4: return add_control_string();
+      case 5: {
+        constexpr std::array<std::string_view, 12> reports{"?62;22c", ">41;388;0c", "0n", "24;80R", "?2004;1$y",
+                                                           "4;2$y",   "8;25;80t",   "I",  "O",      "<0;3;4M",
+                                                           "<0;3;4m", "32;3;4M"};
+        return add(csi() + std::string(reports[next() % reports.size()]));
+      }
+      case 6: {
+        std::string mouse = csi() + "M";
+        for (int i = 0; i < 3; ++i) mouse += static_cast<char>(0x20 | next());
+        return add(mouse);
+      }
+      case 7: return add(csi() + (next() % 2 ? "200~" : "201~"));
+      case 8: {
+        constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> named{
+            {{"A", 72}, {"1;5D", 75}, {"3~", 83}, {"15;2~", 63}, {"2$", 82}}};
+        auto [body, scan] = named[next() % named.size()];
+        return add(csi() + std::string(body), {Key{0, scan}});
+      }
+      default: return add("\xc3\xa7", {ch(135)});  // ç
+    }
+  }
+
+  // The three spellings of CSI.
+  std::string csi() {
+    switch (next() % 3) {
+      case 0: return "\x1b[";
+      case 1: return "\x9b";
+      default: return "\xc2\x9b";
+    }
+  }
+
+  // Alt with a byte: one key of code 0. The bytes that open a sequence after ESC, and
+  // ESC itself, are the raw stream's to try.
+  void add_alt(std::uint8_t byte) {
+    constexpr std::string_view openers = "\x1b[O]PX^_";
+    if (byte >= 0xC2 && byte <= 0xF4) return add("\x1b\xe2\x96\x91", {unknown});  // Alt with a character
+    if (openers.find(static_cast<char>(byte)) != std::string_view::npos) byte = 'a';
+    add(std::string{'\x1b', static_cast<char>(byte)}, {unknown});
+  }
+
+  void add_control_string() {
+    std::uint8_t form = next();
+    constexpr std::string_view escape_openers = "]PX^_";
+    constexpr std::array<char, 5> c1_openers{'\x9d', '\x90', '\x98', '\x9e', '\x9f'};
+    std::size_t which = (form >> 2) % 5;
+    std::string text;
+    bool by_c1_byte = false;
+    switch (form % 3) {
+      case 0: text = std::string{'\x1b', escape_openers[which]}; break;
+      case 1: text = std::string{c1_openers[which]}; by_c1_byte = true; break;
+      default: text = std::string{'\xc2', c1_openers[which]}; break;
+    }
+    for (int n = next() % 12; n > 0; --n) {
+      std::uint8_t byte = next();
+      if (byte >= 0x80) {
+        text += "\xc3\xad";  // í
+      } else {
+        text += static_cast<char>(0x20 + byte % 0x5F);
+      }
+    }
+    switch (next() % (by_c1_byte ? 4 : 3)) {
+      case 0: text += "\x07"; break;
+      case 1: text += "\x1b\\"; break;
+      case 2: text += "\xc2\x9c"; break;
+      default: text += "\x9c"; break;
+    }
+    add(text);
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+  std::string bytes_;
+  std::vector<Key> keys_;
+};
+
+void check_script(const std::uint8_t* data, std::size_t size) {
+  Script script(data, size);
+  FUZZ_CHECK(decode_whole(script.bytes()) == script.keys(), "a script's keys differ from what it stands for");
+  if (size > 0) FUZZ_CHECK(decode_in_pieces(script.bytes(), data[0]) == script.keys(), "a script's keys depend on the reads");
+  check_resync_after_pause(script.bytes());
+  check_resync_at_once(script.bytes());
 }
 
 }  // namespace
@@ -83,5 +213,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0) FUZZ_CHECK(decode_in_pieces(bytes, data[0]) == keys, "the keys depend on how the bytes were read");
   check_resync_after_pause(bytes);
   check_resync_at_once(bytes);
+  check_script(data, size);
   return 0;
 }

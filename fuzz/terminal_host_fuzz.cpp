@@ -1,10 +1,17 @@
 // The real terminal host, running arith, on a fake terminal: the fuzz input decides at
-// every system call what happens there (keys typed, a signal, a resize, a short write,
-// EINTR, EAGAIN, output that does not drain, a hang-up) and how much time passes.
+// start whether the terminal can be opened afresh, which signals come blocked or
+// ignored, and at every system call what happens there (keys typed, terminal replies,
+// pastes and keypad keys among them, a signal, a resize, a short write, EINTR, EAGAIN,
+// output that does not drain, a hang-up) and how much time passes.
 // Checked: after a break or termination the host ends within its deadlines and never
-// waits without one; every stop and every way out leaves the terminal's modes, the
-// signal actions and the descriptors as they were; whenever the host waits for a key
-// and believes it knows the picture, a terminal model fed the same bytes shows it.
+// waits without one; no write can block on output nobody reads; no signal the host
+// handles is blocked while it waits for a key; every stop and every way out leaves the
+// terminal's modes, the output's flags, the signal actions and the descriptors as they
+// were; whenever the host waits for a key and believes it knows the picture, a
+// terminal model fed the same bytes shows it.
+#include <fcntl.h>
+
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -31,6 +38,7 @@ using console::TerminalIo;
 using Millis = std::chrono::milliseconds;
 
 constexpr int input_fd = 0;
+constexpr int shared_output_fd = 1;
 constexpr int wake_read_fd = 10;
 constexpr int wake_write_fd = 11;
 constexpr int output_fd = 12;
@@ -117,8 +125,18 @@ bool same_action(const struct sigaction& a, const struct sigaction& b) {
   return a.sa_handler == b.sa_handler && a.sa_flags == b.sa_flags;
 }
 
-constexpr int flag_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int flag_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT,
+                                SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU,  SIGVTALRM};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int last_signal = 64;
+
+// What terminals send besides keys, and keys in their rarer forms.
+constexpr std::array<std::string_view, 16> input_pieces{
+    "\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1b]11;rgb:0000/0000/0000\x07", "\x1bP1$r0m\x1b\\", "\x1b_G;OK\x1b\\",
+    "\x9d" "0;t\x9c",                   "\xc2\x9b?62c",                  "\x1b[M !!",            "\x1b[<0;3;4M",
+    "\x1b[200~12\r18\r",               "\x1b[201~",                      "\x1bOq",               "\x1bOM",
+    "\x1b\r",                          "\x1b\x7f",                       "\x1b\xc3\xa7",         "\x9b" "D",
+};
 
 class FakeTerminal final : public TerminalIo {
  public:
@@ -130,9 +148,15 @@ class FakeTerminal final : public TerminalIo {
     for (int signal : crash_signals) actions_[signal].sa_handler = SIG_DFL;
     if (start & 1) actions_[SIGHUP].sa_handler = SIG_IGN;  // under nohup
     if (start & 2) actions_[SIGTSTP].sa_handler = SIG_IGN;
+    reopen_fails_ = (start & 4) != 0;  // out of descriptors, or no right to open it
+    sigemptyset(&mask_);
+    if (start & 8) {  // an inherited mask
+      sigaddset(&mask_, SIGINT);
+      sigaddset(&mask_, SIGWINCH);
+    }
+    if (start & 16) actions_[SIGPIPE].sa_handler = actions_[SIGUSR2].sa_handler = SIG_IGN;
     initial_actions_ = actions_;
     modes_ = initial_modes_ = cooked_modes();
-    sigemptyset(&mask_);
   }
 
   void watch(const TerminalHost* host) { host_ = host; }
@@ -143,6 +167,7 @@ class FakeTerminal final : public TerminalIo {
     for (const auto& [signal, action] : initial_actions_)
       FUZZ_CHECK(same_action(actions_.at(signal), action), "the action of signal %d was not restored", signal);
     FUZZ_CHECK(open_.empty(), "%zu descriptors left open", open_.size());
+    FUZZ_CHECK(shared_flags_ == 0, "standard output's flags were not restored");
   }
   // From a break or termination to the end of the way out.
   void check_ended_in_time() const {
@@ -180,9 +205,13 @@ class FakeTerminal final : public TerminalIo {
       pipe_bytes_ += size;
       return static_cast<ssize_t>(size);
     }
-    FUZZ_CHECK(fd == output_fd, "write to fd %d", fd);
+    FUZZ_CHECK(fd == (reopen_fails_ ? shared_output_fd : output_fd), "write to fd %d", fd);
     if (hung_up_) return fail(EIO);
-    if (!writable_) return fail(EAGAIN);
+    if (!writable_) {
+      FUZZ_CHECK(fd != shared_output_fd || (shared_flags_ & O_NONBLOCK) != 0,
+                 "a blocking write to output that nobody reads");
+      return fail(EAGAIN);
+    }
     std::size_t n = size;
     switch (exhausted() ? 7 : next() % 8) {
       case 0: n = std::min<std::size_t>(size, 1 + next()); break;  // a short write
@@ -199,7 +228,11 @@ class FakeTerminal final : public TerminalIo {
     if (ending_since_) FUZZ_CHECK(timeout_ms >= 0, "waits without a deadline after a break or termination");
     bool key_wait = false;
     for (nfds_t i = 0; i < count; ++i) key_wait = key_wait || fds[i].fd == input_fd;
-    if (key_wait) check_picture();
+    if (key_wait) {
+      check_picture();
+      FUZZ_CHECK(!sigismember(&mask_, SIGINT) && !sigismember(&mask_, SIGWINCH),
+                 "waits for a key with the break or resizes blocked");
+    }
     std::optional<Millis> times_out;
     if (timeout_ms >= 0) times_out = clock_ + Millis(timeout_ms);
     for (;;) {
@@ -220,6 +253,11 @@ class FakeTerminal final : public TerminalIo {
         case 1: {  // keys typed, some time later
           clock_ += Millis(next() % 80);
           if (times_out) clock_ = std::min(clock_, *times_out);
+          if (next() % 4 == 0) {
+            std::string_view piece = input_pieces[next() % input_pieces.size()];
+            input_.insert(input_.end(), piece.begin(), piece.end());
+            break;
+          }
           for (int n = 1 + next() % 8; n > 0 && !exhausted(); --n) input_.push_back(static_cast<char>(next()));
           break;
         }
@@ -275,7 +313,7 @@ class FakeTerminal final : public TerminalIo {
   int sigprocmask(int how, const sigset_t* set, sigset_t* previous) override {
     if (previous != nullptr) *previous = mask_;
     if (set == nullptr) return 0;
-    for (int signal = 1; signal < 32; ++signal) {
+    for (int signal = 1; signal <= last_signal; ++signal) {
       if (!sigismember(set, signal)) continue;
       if (how == SIG_BLOCK) sigaddset(&mask_, signal);
       if (how == SIG_UNBLOCK) sigdelset(&mask_, signal);
@@ -299,8 +337,18 @@ class FakeTerminal final : public TerminalIo {
     return 0;
   }
   int reopen_nonblocking(int) override {
+    if (reopen_fails_) return fail(EMFILE);
     open_.insert(output_fd);
     return output_fd;
+  }
+  int status_flags(int fd) override {
+    FUZZ_CHECK(fd == shared_output_fd, "status flags of fd %d", fd);
+    return shared_flags_;
+  }
+  int set_status_flags(int fd, int flags) override {
+    FUZZ_CHECK(fd == shared_output_fd, "sets the status flags of fd %d", fd);
+    shared_flags_ = flags;
+    return 0;
   }
   Millis now() override { return clock_; }
 
@@ -325,7 +373,7 @@ class FakeTerminal final : public TerminalIo {
       short events = 0;
       if (fds[i].fd == input_fd && (!input_.empty() || hung_up_)) events = hung_up_ ? POLLIN | POLLHUP : POLLIN;
       if (fds[i].fd == wake_read_fd && pipe_bytes_ > 0) events = POLLIN;
-      if (fds[i].fd == output_fd && (writable_ || hung_up_)) events = hung_up_ ? POLLERR : POLLOUT;
+      if (fds[i].fd == (reopen_fails_ ? shared_output_fd : output_fd) && (writable_ || hung_up_)) events = hung_up_ ? POLLERR : POLLOUT;
       fds[i].revents = static_cast<short>(events & (fds[i].events | POLLHUP | POLLERR));
       if (fds[i].revents != 0) ++ready;
     }
@@ -333,8 +381,10 @@ class FakeTerminal final : public TerminalIo {
   }
 
   void deliver_some_signal() {
-    constexpr int choices[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT, SIGWINCH};
-    deliver(choices[next() % 8]);
+    constexpr int choices[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT, SIGWINCH,
+                               SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU,  SIGVTALRM};
+    std::uint8_t choice = next();
+    deliver(choice % 16 < 14 ? choices[choice % 16] : SIGRTMIN + choice % 4);
   }
 
   void deliver(int signal) {
@@ -342,7 +392,7 @@ class FakeTerminal final : public TerminalIo {
     struct sigaction& action = actions_[signal];
     if (action.sa_handler == SIG_IGN) return;
     if (action.sa_handler == SIG_DFL) return default_action(signal);
-    bool ending = signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+    bool ending = signal != SIGWINCH && signal != SIGTSTP && signal != SIGCONT;
     if (ending && !ending_since_) ending_since_ = clock_;
     action.sa_handler(signal);
   }
@@ -351,6 +401,7 @@ class FakeTerminal final : public TerminalIo {
     if (signal == SIGWINCH || signal == SIGCONT) return;
     if (signal == SIGTSTP) {  // the process stops until the shell continues it
       FUZZ_CHECK(same_modes(modes_, initial_modes_), "stopped with the terminal's modes changed");
+      FUZZ_CHECK(shared_flags_ == 0, "stopped with standard output's flags changed");
       stream_.resize(rows_);  // the shell wrote over the screen meanwhile
       deliver(SIGCONT);
       return;
@@ -396,6 +447,8 @@ class FakeTerminal final : public TerminalIo {
   std::set<int> open_;
   std::deque<char> input_;
   std::size_t pipe_bytes_ = 0;
+  bool reopen_fails_ = false;
+  int shared_flags_ = 0;
   bool writable_ = true;
   bool hung_up_ = false;
   TerminalStream stream_;

@@ -14,12 +14,14 @@ namespace console {
 // the bytes arrived, so the Esc timeout can be driven by a test clock.
 //
 // An Esc is a key of its own when no further byte follows within escape_timeout;
-// otherwise Esc starts a cursor or function key sequence (code 0 and its scan code) or
-// an Alt combination (code 0). A complete sequence that names no key we know, a sequence
-// broken by a byte that cannot belong to it, and ill-formed UTF-8 each give one key of
-// code 0 and scan 0, so a key press never vanishes and none of its bytes leaks out as
-// a key of its own. The continuation bytes that follow an ill-formed UTF-8 start are
-// part of that one key.
+// otherwise Esc starts a cursor or function key sequence (code 0 and its scan code), a
+// keypad key in application mode (its character), or an Alt combination with any key
+// (code 0). A complete sequence that names no key we know, a sequence broken by a byte
+// that cannot belong to it, and ill-formed UTF-8 each give one key of code 0 and scan 0,
+// so a key press never vanishes and none of its bytes leaks out as a key of its own.
+// The continuation bytes that follow an ill-formed UTF-8 start are part of that one key.
+// What the terminal sends of its own accord (replies, reports, the paste markers)
+// gives no key at all, whole.
 class KeyDecoder {
  public:
   using Millis = std::chrono::milliseconds;
@@ -41,7 +43,7 @@ class KeyDecoder {
   void clear();
 
  private:
-  enum class State { ground, escape, csi, linux_function, ss3, utf8 };
+  enum class State { ground, escape, csi, linux_function, ss3, utf8, control_string, control_string_escape, mouse };
 
   void take(std::uint8_t byte);
   void take_ground(std::uint8_t byte);
@@ -50,7 +52,13 @@ class KeyDecoder {
   void take_linux_function(std::uint8_t byte);
   void take_ss3(std::uint8_t byte);
   void take_utf8(std::uint8_t byte);
-  void start_utf8(std::uint8_t lead);
+  void take_control_string(std::uint8_t byte);
+  void take_control_string_escape(std::uint8_t byte);
+  void take_mouse(std::uint8_t byte);
+  void begin_sequence();
+  void begin_control_string(bool by_c1_byte);
+  void start_c1(char32_t code, bool raw);
+  void start_utf8(std::uint8_t lead, bool alt);
   void keep(std::string& part, std::uint8_t byte);
   void end_sequence(std::uint8_t final);
   void broken(std::uint8_t byte);
@@ -66,7 +74,11 @@ class KeyDecoder {
   int continuation_left_ = 0;
   std::uint8_t next_low_ = 0x80;
   std::uint8_t next_high_ = 0xBF;
+  bool alt_character_ = false;   // the character being read follows an Esc: one Alt key
   bool after_bad_utf8_ = false;  // continuation bytes now belong to the bad character
+  bool string_by_c1_byte_ = false;  // a raw 0x9C ends it
+  bool string_after_c2_ = false;    // C2 9C is ST in UTF-8
+  int mouse_bytes_left_ = 0;
   Millis last_byte_{};
   std::deque<Key> keys_;
 };

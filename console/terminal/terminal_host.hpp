@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/terminal/exit_steps.hpp"
@@ -8,6 +9,7 @@
 #include "console/terminal/renderer.hpp"
 #include "console/screen.hpp"
 #include "console/terminal/terminal_io.hpp"
+#include "console/terminal/terminal_signals.hpp"
 
 namespace console {
 
@@ -22,7 +24,9 @@ std::optional<TerminalSize> terminal_size(TerminalIo& io = system_terminal_io())
 // them backwards: the last frame, the scroll region and the cursor, the modes, the
 // signal handlers, the descriptors. A crash signal restores the modes and the scroll
 // region itself. No wait for output outlasts a pending break, termination or suspend,
-// and the way out gives its output exit_deadline at most.
+// and the way out gives its output exit_deadline at most: when the terminal cannot be
+// opened afresh, standard output's own description is made non-blocking meanwhile. A
+// restore that fails is reported in one line on standard error once the rest is done.
 class TerminalHost : public Host {
  public:
   static constexpr std::chrono::milliseconds exit_deadline{500};
@@ -53,7 +57,9 @@ class TerminalHost : public Host {
   enum class Cut { never, on_ending, on_ending_or_suspend };  // what stops a write short
 
   void set_up();
-  void set_modes(const termios& modes);
+  void make_output_nonblocking();
+  void set_modes(const termios& modes, bool raw);
+  void report_failure(const std::string& what) const;
   void take_pending_signals();
   void suspend();
   void resume();
@@ -61,25 +67,31 @@ class TerminalHost : public Host {
   void wait_for_input();
   void read_input();
   void input_ended();
+  void drop_waiting_input();
+  void drain_wake_pipe();
   void write_last_frame();
   Written write_out(std::string_view bytes, Cut cut, std::optional<std::chrono::milliseconds> deadline);
 
   TerminalIo& io_;
+  std::string program_name_;
   Renderer renderer_;
   KeyDecoder decoder_;
   Screen last_screen_;
   termios saved_modes_{};
   termios raw_modes_{};
+  int wake_read_fd_ = -1;
+  int wake_write_fd_ = -1;
   int output_fd_ = -1;
+  std::optional<int> shared_output_flags_;  // standard output's flags, while we hold O_NONBLOCK on it
+  bool finished_ = false;
   bool closed_ = false;
   bool output_broken_ = false;
   bool picture_known_ = false;
   bool repaint_pending_ = false;
   bool leaving_ = false;  // a break or termination was reported: the run is ending
+  // Must stay the last member: when set-up throws, its destructor runs the undo steps,
+  // which use the members above, so it must be destroyed before them.
   ExitSteps exit_steps_;
 };
-
-// Ends the process by `signal` with its default action, as if it had never been caught.
-[[noreturn]] void die_by_signal(int signal);
 
 }  // namespace console

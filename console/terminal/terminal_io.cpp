@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 
 namespace console {
 namespace {
@@ -32,8 +33,14 @@ class SystemTerminalIo final : public TerminalIo {
   int pipe(int fds[2]) override {
     if (::pipe(fds) != 0) return -1;
     for (int i = 0; i < 2; ++i) {
-      fcntl(fds[i], F_SETFL, fcntl(fds[i], F_GETFL) | O_NONBLOCK);
-      fcntl(fds[i], F_SETFD, FD_CLOEXEC);
+      int flags = fcntl(fds[i], F_GETFL);
+      if (flags < 0 || fcntl(fds[i], F_SETFL, flags | O_NONBLOCK) != 0 || fcntl(fds[i], F_SETFD, FD_CLOEXEC) != 0) {
+        int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        errno = error;
+        return -1;
+      }
     }
     return 0;
   }
@@ -44,6 +51,8 @@ class SystemTerminalIo final : public TerminalIo {
     if (ttyname_r(fd, name.data(), name.size()) != 0) return -1;
     return ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   }
+  int status_flags(int fd) override { return fcntl(fd, F_GETFL); }
+  int set_status_flags(int fd, int flags) override { return fcntl(fd, F_SETFL, flags); }
   std::chrono::milliseconds now() override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   }

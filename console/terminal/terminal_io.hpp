@@ -34,6 +34,9 @@ class TerminalIo {
   virtual int close(int fd) = 0;
   // A descriptor of its own on the terminal of `fd`, non-blocking; -1 when there is none.
   virtual int reopen_nonblocking(int fd) = 0;
+  // The file status flags (O_NONBLOCK, ...) of `fd`'s open file description; -1 on failure.
+  virtual int status_flags(int fd) = 0;
+  virtual int set_status_flags(int fd, int flags) = 0;
   virtual std::chrono::milliseconds now() = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "console/session.hpp"
 #include "console/terminal/terminal_host.hpp"
+#include "console/terminal/terminal_signals.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>
@@ -53,6 +55,11 @@ std::optional<std::string> refusal(const std::string& program_name) {
                                           : "standard output is not a terminal";
     return program_name + ": needs a terminal on standard input and output; " + found;
   }
+  // Without it as the controlling terminal (setsid), neither the break key nor a
+  // resize would reach the program, and the shell would take the terminal back.
+  if (tcgetsid(STDIN_FILENO) != getsid(0)) {
+    return program_name + ": needs its controlling terminal on standard input; this one is not";
+  }
   if (std::optional<std::string> why = term_refusal(program_name)) return why;
   std::string need = program_name + ": needs a terminal of at least 80 columns and 24 rows; ";
   std::optional<TerminalSize> size = terminal_size();
@@ -62,6 +69,20 @@ std::optional<std::string> refusal(const std::string& program_name) {
            " rows";
   }
   return std::nullopt;
+}
+
+// A job in the background waits stopped until the shell brings it to the foreground, as
+// the first change of the modes would make it do, were SIGTTOU not ignored. When it does
+// not stop (SIGTTIN ignored too, or nobody left to continue it), it refuses.
+std::optional<std::string> foreground_refusal(const std::string& program_name) {
+  constexpr int attempts = 8;  // a user may run `bg` a few times; an orphaned job never stops
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) return std::nullopt;
+    struct sigaction input_stop{};
+    if (sigaction(SIGTTIN, nullptr, &input_stop) != 0 || input_stop.sa_handler != SIG_DFL) break;
+    kill(0, SIGTTIN);
+  }
+  return program_name + ": needs the terminal in the foreground; it runs in the background (try fg)";
 }
 
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
@@ -87,6 +108,7 @@ void restore_after_sanitizer_report() { tcsetattr(STDIN_FILENO, TCSANOW, &modes_
 int terminal_main(const char* program_name, const std::function<void(Console&)>& program) {
   std::optional<std::string> why = stack_refusal(program_name);
   if (!why) why = refusal(program_name);
+  if (!why) why = foreground_refusal(program_name);
   if (why) {
     say(*why);
     return 0;

@@ -45,9 +45,10 @@ std::string trimmed(std::string text) {
 // The shell: job control on, the program as a job, `fg` whenever it stops (status 128
 // + STOP, TSTP, TTIN or TTOU) once the test says go.
 std::string job_script(const std::string& program, const JobOptions& options) {
-  std::string start = "sh -c '" + options.limits +
-                      (options.limits.empty() ? "" : "; ") +
-                      "echo $$ > pid.part && mv pid.part pid && exec \"$0\"' " + shell_quote(program);
+  // The limits come after the pid is written, so that they bind the program alone.
+  std::string start = "sh -c 'echo $$ > pid.part && mv pid.part pid; " + options.limits +
+                      (options.limits.empty() ? "" : "; ") + "exec " + options.launcher +
+                      (options.launcher.empty() ? "" : " ") + "\"$0\"' " + shell_quote(program);
   std::ostringstream script;
   // bash hands the terminal to its jobs through its standard error, so that stays
   // on the terminal; a shell without a prompt reports nothing there.

@@ -16,6 +16,8 @@ struct JobOptions {
   int rows = 25;
   bool background = false;  // started with `&`; go() brings it to the foreground
   std::string limits;       // shell commands run just before the program, e.g. "ulimit -s 48"
+  std::string launcher;     // a command that runs the program, e.g. "setsid -w"
+  // Both go inside single quotes, so neither may hold one.
   // An interactive shell puts its own modes back after a job stops, as a user's shell
   // does; it also reports each stop on the terminal.
   bool interactive_shell = false;

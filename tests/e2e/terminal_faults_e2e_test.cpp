@@ -1,13 +1,16 @@
 // Faults of the terminal under the program, each on a pseudo-terminal driven from the
 // test, the program a job of a job-control shell: output nobody reads, suspend and
 // resume, a start in the background, Ctrl-C just as the program ends, a small stack, a
-// resize storm and a terminal that goes away. Each case checks the modes after the
-// program (`stty -g`), its exit status, that it waits without using the CPU, and the
-// screen it leaves.
+// resize storm, a terminal that goes away, the rarer signals that end a program, an
+// inherited signal mask and a start without a controlling terminal. Each case checks
+// the modes after the program (`stty -g`), its exit status, that it waits without using
+// the CPU, and the screen it leaves.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -28,7 +31,8 @@ using pane_text::joined;
 constexpr const char* menu = "pressione a tecla da sua opcao";
 constexpr const char* first_number = "Valor do primeiro inteiro : ";
 
-// CPU time used over half a second of waiting, in clock ticks (10 ms each).
+// CPU time used over half a second of waiting, in clock ticks (10 ms each); the half
+// second is the measure, not a wait for something.
 long ticks_while_waiting(JobTerminal& job, int pid) {
   long before = job.cpu_ticks(pid);
   std::this_thread::sleep_for(500ms);
@@ -43,6 +47,24 @@ bool shows(JobTerminal& job, const std::vector<std::string>& rows, std::chrono::
     std::this_thread::sleep_for(20ms);
   }
   return true;
+}
+
+// The rows once no byte has come for `quiet`; none when output keeps coming past the deadline.
+std::optional<std::vector<std::string>> settled_rows(JobTerminal& job, std::chrono::milliseconds timeout = 5s) {
+  constexpr auto quiet = 150ms;
+  auto give_up = std::chrono::steady_clock::now() + timeout;
+  std::size_t seen = job.bytes_seen();
+  auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(10ms);
+    if (std::size_t now = job.bytes_seen(); now != seen) {
+      seen = now;
+      since = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - since >= quiet) {
+      return job.rows();
+    }
+  }
+  return std::nullopt;
 }
 
 bool gone(JobTerminal& job, int pid, std::chrono::milliseconds timeout) {
@@ -61,7 +83,25 @@ struct Ending {
   const char* name;
   int signal;
   int status;
+  bool unopenable = false;  // the terminal cannot be opened afresh
 };
+
+// The terminal's own mode 000, and a root without the right to override it: opening it
+// afresh fails with EACCES, as for another user on root's terminal.
+constexpr const char* without_override = "setpriv --bounding-set -dac_override,-dac_read_search --";
+
+// False when root here cannot give up that right (no setpriv, or a container that
+// forbids dropping capabilities).
+bool can_make_unopenable() {
+  static const bool can =
+      getuid() != 0 || std::system((std::string(without_override) + " true >/dev/null 2>&1").c_str()) == 0;
+  return can;
+}
+
+void make_unopenable(JobOptions& options) {
+  options.limits = "chmod 000 \"$(tty)\"";
+  if (getuid() == 0) options.launcher = without_override;
+}
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
@@ -78,7 +118,12 @@ class BlockedOutput : public testing::TestWithParam<Ending> {};
 
 // Tool 3 echoes every number typed; with the terminal not read, its writes block.
 TEST_P(BlockedOutput, ASignalEndsTheProgramWithinItsDeadline) {
-  JobTerminal job(e2e::binary("arith"));
+  JobOptions options;
+  if (GetParam().unopenable) {
+    if (!can_make_unopenable()) GTEST_SKIP() << "cannot drop CAP_DAC_OVERRIDE here";
+    make_unopenable(options);
+  }
+  JobTerminal job(e2e::binary("arith"), options);
   std::optional<int> pid = job.program_pid();
   ASSERT_TRUE(pid.has_value());
   ASSERT_TRUE(open_long_list(job));
@@ -110,14 +155,66 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramWithinItsDeadline) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, GetParam().status);
   EXPECT_EQ(job.stty_after(), job.stty_before());
-  std::this_thread::sleep_for(200ms);
-  EXPECT_NE(joined(job.rows()).find("123456"), std::string::npos) << joined(job.rows());
+  EXPECT_TRUE(job.wait_for("123456", 2s)) << joined(job.rows());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachEnding, BlockedOutput,
                          testing::Values(Ending{"Sigterm", SIGTERM, 128 + SIGTERM}, Ending{"Sighup", SIGHUP, 128 + SIGHUP},
-                                         Ending{"Sigquit", SIGQUIT, 128 + SIGQUIT}, Ending{"Sigint", SIGINT, 0}),
+                                         Ending{"Sigquit", SIGQUIT, 128 + SIGQUIT}, Ending{"Sigint", SIGINT, 0},
+                                         Ending{"NotReopened_Sigterm", SIGTERM, 128 + SIGTERM, true},
+                                         Ending{"NotReopened_Sighup", SIGHUP, 128 + SIGHUP, true},
+                                         Ending{"NotReopened_Sigint", SIGINT, 0, true}),
                          [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// ---- The rarer signals that end a program ----------------------------------------------
+
+class RarerEndingSignal : public testing::TestWithParam<Ending> {};
+
+// Each ends the program by its own default action, as if never caught, but only once
+// the terminal has its modes and cursor back and the screen stays.
+TEST_P(RarerEndingSignal, RestoresTheTerminalThenEndsByIt) {
+  JobTerminal job(e2e::binary("arith"));
+  std::optional<int> pid = job.program_pid();
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_TRUE(job.wait_for(menu)) << joined(job.rows());
+  job.type("2");
+  ASSERT_TRUE(job.wait_for(first_number)) << joined(job.rows());
+  job.type("12");
+  ASSERT_TRUE(job.wait_for(std::string(first_number) + "12")) << joined(job.rows());
+  kill(*pid, GetParam().signal);
+  std::optional<int> status = job.wait_exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, GetParam().status);
+  EXPECT_EQ(job.stty_after(), job.stty_before());
+  EXPECT_TRUE(job.cursor_visible());
+  EXPECT_TRUE(job.wait_for(std::string(first_number) + "12", 0ms)) << joined(job.rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RarerEndingSignal,
+                         testing::Values(Ending{"Sigusr1", SIGUSR1, 128 + SIGUSR1}, Ending{"Sigalrm", SIGALRM, 128 + SIGALRM},
+                                         Ending{"Sigxcpu", SIGXCPU, 128 + SIGXCPU},
+                                         Ending{"Sigrtmin", SIGRTMIN, 128 + SIGRTMIN}),
+                         [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// ---- An inherited signal mask -------------------------------------------------------------
+
+// Started with the break and resizes blocked, as a careless parent may leave them.
+TEST(InheritedMask, BreakAndResizeStillWork) {
+  JobOptions options;
+  options.launcher = "perl -MPOSIX -e \"sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGINT, " + std::to_string(SIGWINCH) +
+                     ")); exec @ARGV\" --";
+  JobTerminal job(e2e::binary("arith"), options);
+  ASSERT_TRUE(job.wait_for(menu)) << joined(job.rows());
+  job.resize(15);
+  EXPECT_TRUE(job.wait_for("arith needs 80 x 24; this terminal is 80 x 15")) << joined(job.rows());
+  job.resize(25);
+  EXPECT_TRUE(job.wait_for(menu)) << joined(job.rows());
+  job.type("\x03");
+  std::optional<int> status = job.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "Ctrl-C did not end it";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(job.stty_after(), job.stty_before());
+}
 
 // ---- Suspend and resume ---------------------------------------------------------------
 
@@ -142,8 +239,9 @@ TEST_P(StopAndContinue, RepaintsInRawModeAndKeysStillWork) {
   ASSERT_TRUE(job.wait_for(first_number)) << joined(job.rows());
   job.type("12");
   ASSERT_TRUE(job.wait_for(std::string(first_number) + "12")) << joined(job.rows());
-  std::this_thread::sleep_for(100ms);
-  std::vector<std::string> screen = job.rows();
+  std::optional<std::vector<std::string>> settled = settled_rows(job);
+  ASSERT_TRUE(settled.has_value());
+  std::vector<std::string> screen = *settled;
   int cursor_row = job.cursor_row();
   std::string raw = job.stty_now();
 
@@ -178,11 +276,15 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, StopAndContinue,
                          testing::Values(Stop{"Sigtstp", SIGTSTP, true}, Stop{"Sigstop", SIGSTOP, false}),
                          [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 
-// Started with `&`, the program stops at its first change of the modes, untouched and
-// idle, and runs once brought to the foreground.
-TEST(BackgroundStart, WaitsStoppedUntilForegroundThenRuns) {
+// Started with `&`, the program stops before its first change of the modes, untouched and
+// idle, and runs once brought to the foreground; with SIGTTOU ignored too, when nothing
+// would stop the change.
+class BackgroundStart : public testing::TestWithParam<const char*> {};
+
+TEST_P(BackgroundStart, WaitsStoppedUntilForegroundThenRuns) {
   JobOptions options;
   options.background = true;
+  options.limits = GetParam();
   JobTerminal job(e2e::binary("arith"), options);
   std::optional<int> pid = job.program_pid();
   ASSERT_TRUE(pid.has_value());
@@ -203,6 +305,11 @@ TEST(BackgroundStart, WaitsStoppedUntilForegroundThenRuns) {
   EXPECT_EQ(job.stty_after(), job.stty_before());
   EXPECT_EQ(joined(job.rows()), joined(screen));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shell, BackgroundStart, testing::Values("", "trap \"\" TTOU"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param == 0 ? "Plain" : "TtouIgnored");
+                         });
 
 // ---- Ctrl-C just as the program ends -------------------------------------------------
 
@@ -243,6 +350,7 @@ struct Refusal {
   const char* program;
   const char* limits;
   const char* line;  // after "program: "
+  const char* launcher = "";
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
@@ -252,12 +360,13 @@ class StartUpRefusal : public testing::TestWithParam<Refusal> {};
 TEST_P(StartUpRefusal, IsOneLineWithoutAnEscapeSequenceAndStatusZero) {
   JobOptions options;
   options.limits = GetParam().limits;
+  options.launcher = GetParam().launcher;
   JobTerminal job(e2e::binary(GetParam().program), options);
   std::optional<int> status = job.wait_exit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(job.stty_after(), job.stty_before());
-  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(job.wait_for(GetParam().line, 2s)) << joined(job.rows());
   std::vector<std::string> rows = job.rows();
   EXPECT_EQ(rows[0], std::string(GetParam().program) + ": " + GetParam().line) << joined(rows);
   EXPECT_EQ(rows[1], "");
@@ -272,7 +381,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "Program too big to fit in memory: needs 256 KiB of stack, has 48 KiB"},
         Refusal{"arith_DumbTerminal", "arith", "export TERM=dumb", "needs a terminal that can move the cursor; TERM is dumb"},
         Refusal{"eisentest_DumbTerminal", "eisentest", "export TERM=dumb",
-                "needs a terminal that can move the cursor; TERM is dumb"}),
+                "needs a terminal that can move the cursor; TERM is dumb"},
+        // In a session of its own neither Ctrl-C nor a resize would reach it.
+        Refusal{"arith_NoControllingTerminal", "arith", "",
+                "needs its controlling terminal on standard input; this one is not",
+                "setsid -w"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // Without TERM the program still runs, and it draws in UTF-8 whatever the locale says.
@@ -342,7 +455,7 @@ TEST(ResizeStorm, WhileTypingEndsOnTheScreenOfTheSameKeysWithoutIt) {
     }
     job->resize(40);
     EXPECT_TRUE(job->wait_for(std::string(first_number) + "123456789")) << joined(job->rows());
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(settled_rows(*job).has_value());
     return job;
   };
   std::unique_ptr<JobTerminal> reference = session(false);

@@ -94,6 +94,8 @@ TEST(KeyDecoder, ByteAfterEscapeWithinTimeoutJoinsItAndAfterTimeoutIsItsOwnKey) 
       {50, "[D", {ch(27), ch('['), ch('D')}},
       {49, "x", {unknown}},  // Alt-x
       {50, "x", {ch(27), ch('x')}},
+      {49, "\r", {unknown}},  // Alt-Enter
+      {50, "\r", {ch(27), ch(13)}},
   };
   for (const Timed& c : cases) {
     KeyDecoder decoder;
@@ -104,13 +106,20 @@ TEST(KeyDecoder, ByteAfterEscapeWithinTimeoutJoinsItAndAfterTimeoutIsItsOwnKey) 
   }
 }
 
-TEST(KeyDecoder, EscapeNeverSwallowsTheKeyAfterIt) {
+// Alt with any key is one key without a character: the answer typed before it stays.
+TEST(KeyDecoder, EscapeWithinTheTimeoutMakesAnyKeyOneAltKey) {
   expect_cases({
-      {"\x1b\r", {ch(27), ch(13)}},
-      {"\x1b\x7f", {ch(27), ch(8)}},
-      {"\x1b\x1b", {ch(27), ch(27)}},
+      {"12\x1b\r18\r", {ch('1'), ch('2'), unknown, ch('1'), ch('8'), ch(13)}},  // Alt-Enter
+      {"\x1b\x7f", {unknown}},                                                   // Alt-Backspace
+      {"\x1b\b", {unknown}},
+      {"\x1b\t", {unknown}},
+      {"\x1b\x01", {unknown}},                                // Alt-Ctrl-A
+      {"\x1b\xc3\xa7" "1", {unknown, ch('1')}},                // Alt-ç, the whole character
+      {"\x1b\xe2\x96\x91" "1", {unknown, ch('1')}},
+      {"\x1b\xc3" "1", {unknown, ch('1')}},                    // Alt with a broken character
+      {"\x1b\xff" "1", {unknown, ch('1')}},
+      {"\x1b\x1b", {ch(27), ch(27)}},                          // Esc twice
       {"\x1b\x1b[A", {ch(27), up}},
-      {"\x1b\xc3\xa7", {ch(27), ch(static_cast<char>(135))}},
   });
 }
 
@@ -173,13 +182,12 @@ TEST(KeyDecoder, ControlSequencesFollowTheirStandardShape) {
       {"\x1b[2;5$~a", {unknown, ch('a')}},     // `$` after a modifier is an intermediate
       {"\x1b[$~a", {unknown, ch('a')}},
       {"\x1b[ 3~", {unknown, ch('3'), ch('~')}},  // a parameter after an intermediate breaks it
-      {"\x1b[?2$y", {unknown}},                 // a mode report
-      {"\x1b[<0;3;4M", {unknown}},              // a mouse report
   });
 }
 
 TEST(KeyDecoder, ModifiersStillGiveTheKey) {
   expect_cases({
+      {"\x9b" "1;5D", {left}},  // 8-bit CSI
       {"\x1b[1;5D", {left}},
       {"\x1b[1;2A", {up}},
       {"\x1b[3;5~", {del}},
@@ -199,6 +207,70 @@ TEST(KeyDecoder, AltCombinationsGiveCodeZero) {
   });
 }
 
+// What the terminal sends of its own accord leaves the keys around it as they were:
+// no key of its own and no byte typed.
+TEST(KeyDecoder, RepliesReportsAndPasteMarkersGiveNoKey) {
+  const std::vector<Key> around{ch('1'), ch('2'), ch('3')};
+  const char* replies[] = {
+      "\x1b]11;rgb:0000/0000/0000\x1b\\",  // OSC colour reply, ST
+      "\x1b]11;rgb:0000/0000/0000\x07",     // the same, BEL
+      "\x1b]2;t\xc3\xadtulo\x07",            // UTF-8 in the body
+      "\x1bP1$r0m\x1b\\",                   // DCS
+      "\x1bP>|xterm(388)\x1b\\",
+      "\x1b_Gi=1;OK\x1b\\",                 // APC
+      "\x1b^note\x1b\\",                    // PM
+      "\x1bXstart\x1b\\",                   // SOS
+      "\x9d" "11;rgb:0/0/0\x9c",             // 8-bit OSC and ST
+      "\x90" "1$r0m\x9c",                    // 8-bit DCS
+      "\xc2\x9d" "11;rgb:0/0/0\xc2\x9c",     // the same as UTF-8
+      "\x9b?62;22c",                          // 8-bit CSI device attributes
+      "\xc2\x9b?62;22c",
+      "\x1b[?62;22c",                         // device attributes
+      "\x1b[>41;388;0c",
+      "\x1b[0n",                              // status report
+      "\x1b[24;80R",                          // cursor position
+      "\x1b[?2004;1$y",                       // mode reports
+      "\x1b[4;2$y",
+      "\x1b[8;25;80t",                        // window size
+      "\x1b[I", "\x1b[O",                     // focus in and out
+      "\x1b[<0;3;4M", "\x1b[<0;3;4m",         // SGR mouse
+      "\x1b[M !!", "\x1b[M\xff\xc3\x80",      // X10 mouse, any three bytes of 32 or more
+      "\x1b[32;3;4M",                         // urxvt mouse
+      "\x1b[200~", "\x1b[201~",               // paste markers
+  };
+  for (const char* reply : replies) {
+    EXPECT_EQ(show(decode(std::string("12") + reply + "3")), show(around)) << escaped(reply);
+  }
+  // Pasted text is typed text.
+  expect_cases({{"\x1b[200~12\r18\r\x1b[201~", {ch('1'), ch('2'), ch(13), ch('1'), ch('8'), ch(13)}}});
+}
+
+// A reply cut short is one unknown key, like a key sequence cut short, and what cut it
+// comes through; an introducer alone is Alt with its letter.
+TEST(KeyDecoder, RepliesCutShortGiveOneCodeZeroKeyAndResync) {
+  expect_cases({
+      {"\x1b]11;rgb\r", {unknown, ch(13)}},
+      {"\x1bP1$r\x1b[A", {unknown, up}},
+      {"\x1b]11;rgb", {unknown}},
+      {"\x1b]11;rgb\x1b", {unknown, ch(27)}},
+      {"\x1bP", {unknown}},  // Alt-P
+      {"\x1b]", {unknown}},
+      {"\x1b[M!\r", {unknown, ch(13)}},
+      {"\x1b[M", {unknown}},
+  });
+}
+
+// A terminal left with the keypad in application mode: its keys are their characters.
+TEST(KeyDecoder, KeypadInApplicationModeGivesItsCharacters) {
+  expect_cases({
+      {"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt", {ch('0'), ch('1'), ch('2'), ch('3'), ch('4')}},
+      {"\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy", {ch('5'), ch('6'), ch('7'), ch('8'), ch('9')}},
+      {"\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo", {ch('.'), ch('+'), ch('-'), ch('*'), ch('/')}},
+      {"\x1bOM", {ch(13)}},
+      {"\x8fq", {ch('1')}},  // 8-bit SS3
+  });
+}
+
 TEST(KeyDecoder, Utf8CharacterIsOneKeyWithItsCodePageCode) {
   expect_cases({
       {"\xc3\xa7", {ch(static_cast<char>(135))}},      // ç
@@ -213,10 +285,8 @@ TEST(KeyDecoder, Utf8CharacterIsOneKeyWithItsCodePageCode) {
 TEST(KeyDecoder, UnknownAndBrokenSequencesGiveOneCodeZeroKeyAndResync) {
   expect_cases({
       {"\x1b[99~a", {unknown, ch('a')}},        // complete but unknown
-      {"\x1b[?1;2ca", {unknown, ch('a')}},      // a private sequence
-      {"\x1b[2;40Ra", {unknown, ch('a')}},      // a position report is no F3
       {"\x1b[[Za", {unknown, ch('a')}},
-      {"\x1bOxa", {unknown, ch('a')}},
+      {"\x1bOza", {unknown, ch('a')}},
       {"\x1b[12\r", {unknown, ch(13)}},         // cut by a control byte
       {"\x1b[1\x1b[A", {unknown, up}},          // cut by the next sequence
       {"\x1b[1;5", {unknown}},                  // cut by the timeout

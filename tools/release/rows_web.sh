@@ -55,7 +55,8 @@ row_windows() {
   done
   ! grep -qv $'\r$' "$dir/README.txt" "$dir/LICENSE.txt" || fail "a text file has a line without CRLF"
   # A private, quiet wine that never offers to install Mono or Gecko.
-  export WINEPREFIX=$work/scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$work/scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+  unset DISPLAY
   wineboot --init >/dev/null 2>&1 || true
   check_version "$dir/arith.exe" arith wine
   check_no_build_paths "$dir/arith.exe" "$dir/eisentest.exe"
