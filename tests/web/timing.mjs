@@ -164,23 +164,35 @@ async function keyToPaint(browser) {
     ours <= LIMITS.keyToPaint * bare && times.page.length >= 250 ? [] : ['too slow, or too few keys measured']);
 }
 
+// Lighthouse's scores move from run to run with the machine's load (total blocking time
+// most), so the run that counts is the median of three by performance, as its authors
+// advise.
 async function lighthouseMobile(browser) {
   const { default: lighthouse } = await import(
     createRequire(join(resolve(modules), 'node_modules', '_')).resolve('lighthouse'));
   const server = await serve(site);
   const port = Number(new URL(browser.wsEndpoint()).port);
-  const result = await lighthouse(`${server.origin}/?program=arith`, {
-    port, output: 'json', logLevel: 'error', onlyCategories: ['performance', 'accessibility', 'best-practices'],
-    formFactor: 'mobile',
-  });
-  server.stop();
-  const scores = Object.fromEntries(Object.entries(result.lhr.categories)
-    .map(([name, category]) => [name, Math.round(category.score * 100)]));
-  const audits = result.lhr.audits;
-  const failing = Object.values(result.lhr.categories).flatMap((category) => category.auditRefs)
+  const runs = [];
+  try {
+    for (let run = 0; run < 3; run += 1) {
+      const result = await lighthouse(`${server.origin}/?program=arith`, {
+        port, output: 'json', logLevel: 'error', onlyCategories: ['performance', 'accessibility', 'best-practices'],
+        formFactor: 'mobile',
+      });
+      runs.push(result.lhr);
+    }
+  } finally {
+    server.stop();
+  }
+  const score = (lhr, name) => Math.round(lhr.categories[name].score * 100);
+  console.log(`     lighthouse mobile, three runs: performance ${runs.map((lhr) => score(lhr, 'performance')).join(', ')}`);
+  const lhr = [...runs].sort((a, b) => score(a, 'performance') - score(b, 'performance'))[1];
+  const scores = Object.fromEntries(Object.keys(lhr.categories).map((name) => [name, score(lhr, name)]));
+  const audits = lhr.audits;
+  const failing = Object.values(lhr.categories).flatMap((category) => category.auditRefs)
     .filter((ref) => ref.weight > 0 && audits[ref.id].score !== null && audits[ref.id].score < 1)
     .map((ref) => `${ref.id} ${audits[ref.id].score}: ${audits[ref.id].displayValue ?? ''}`);
-  console.log(`     lighthouse mobile: ${JSON.stringify(scores)}, FCP ${audits['first-contentful-paint'].displayValue},` +
+  console.log(`     lighthouse mobile, the median run: ${JSON.stringify(scores)}, FCP ${audits['first-contentful-paint'].displayValue},` +
     ` LCP ${audits['largest-contentful-paint'].displayValue}, TBT ${audits['total-blocking-time'].displayValue}`);
   if (failing.length > 0) console.log(`     below full marks: ${failing.join('; ')}`);
   check(`lighthouse mobile: performance ${scores.performance} (>= 95), accessibility ${scores.accessibility} (100),` +
