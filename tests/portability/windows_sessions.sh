@@ -31,7 +31,22 @@ for session in "${sessions[@]}"; do
     linux_keys=$(sed -E 's/\{Size:[0-9]+x[0-9]+\}//g' <<<"$keys")
     # Keys the program never read are no part of the screen.
     expected=$("$linux_rows" "$program" "$linux_keys" | grep -v '^keys left ')
-    got=$(wine "$windows_rows" --rows "$rows" "$program" "$keys")
+    status=0
+    got=$(wine "$windows_rows" --rows "$rows" "$program" "$keys") || status=$?
+    # A loaded machine now and then fails to start a wine process at all: nothing
+    # printed. That is wine's, so it is said and tried once more; a run that printed
+    # and failed is the program's, and counts.
+    if [ "$status" -ne 0 ] && [ -z "$got" ]; then
+      echo "note: wine did not start console_rows.exe (status $status) for $name; once more"
+      status=0
+      got=$(wine "$windows_rows" --rows "$rows" "$program" "$keys") || status=$?
+    fi
+    if [ "$status" -ne 0 ]; then
+      echo "failed: $name, console_rows.exe ended with status $status after keys $keys"
+      failed=$((failed + 1))
+      compared=$((compared + 1))
+      continue
+    fi
     compared=$((compared + 1))
     # The program's screen, cursor and state as on Linux; the console handed back with
     # the cursor shown at column 1, and nothing a terminal could take two ways.
