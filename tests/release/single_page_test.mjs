@@ -6,7 +6,7 @@
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, waitForState } from '../web/browser.mjs';
-import { differences, pageScreen, references, report, typeKeys } from '../web/session.mjs';
+import { references, report, sessionProblems } from '../web/session.mjs';
 
 const [single, modules, chromium, rowsTool] = process.argv.slice(2);
 if (!rowsTool) {
@@ -42,16 +42,7 @@ try {
     });
     await page.goto(`${url}?program=${session.program}`);
     await waitForState(page, ['waiting', 'failed']);
-    let keys = '';
-    for (const [index, step] of session.steps.entries()) {
-      keys += step;
-      if (step !== '') await typeKeys(page, step);
-      const found = differences(await pageScreen(page), reference(session.program, keys));
-      if (found.length > 0) {
-        problems.push(`after step ${index + 1} (${JSON.stringify(step)}):`, ...found);
-        break;
-      }
-    }
+    problems.push(...await sessionProblems(page, session, reference));
     check(`${session.program}: a whole session on the page opened from file://`, problems);
     await page.close();
   }

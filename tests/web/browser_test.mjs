@@ -5,7 +5,7 @@
 //
 // Usage: node browser_test.mjs <site> <npm folder with puppeteer-core> <chromium> <session_rows>
 import { launch, serve, waitForState } from './browser.mjs';
-import { differences, pageScreen, references, report, typeKeys } from './session.mjs';
+import { differences, pageScreen, references, report, sessionProblems } from './session.mjs';
 
 const [site, modules, chromium, rowsTool] = process.argv.slice(2);
 const reference = references(rowsTool);
@@ -63,20 +63,8 @@ const ARITH_AGAIN_ERROR = {
   steps: ['', '2', '2147483648{Enter}'],
 };
 
-// Types each step and compares after it; the steps already typed make the reference.
 async function playSession(page, session) {
-  let keys = '';
-  const problems = [];
-  for (const [index, step] of session.steps.entries()) {
-    keys += step;
-    if (step !== '') await typeKeys(page, step);
-    const found = differences(await pageScreen(page), reference(session.program, keys));
-    if (found.length > 0) {
-      problems.push(`after step ${index + 1} (${JSON.stringify(step)}):`, ...found);
-      break;
-    }
-  }
-  check(session.name, problems);
+  check(session.name, await sessionProblems(page, session, reference));
 }
 
 async function openProgram(browser, origin, query) {

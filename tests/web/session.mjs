@@ -75,6 +75,19 @@ export function differences(got, want) {
   return found;
 }
 
+// Types each step of a session and compares the screen after it; the steps already
+// typed make the reference. What differs at the first step that differs, or nothing.
+export async function sessionProblems(page, session, reference) {
+  let keys = '';
+  for (const [index, step] of session.steps.entries()) {
+    keys += step;
+    if (step !== '') await typeKeys(page, step);
+    const found = differences(await pageScreen(page), reference(session.program, keys));
+    if (found.length > 0) return [`after step ${index + 1} (${JSON.stringify(step)}):`, ...found];
+  }
+  return [];
+}
+
 export function report() {
   let passed = 0;
   let failed = 0;
