@@ -33,5 +33,5 @@ else()
   # Prints the screen an in-process run leaves for given keys: the reference the
   # browser test holds the page to. A developer tool, not installed.
   add_executable(session_rows ${CMAKE_SOURCE_DIR}/tools/session_rows.cpp)
-  target_link_libraries(session_rows PRIVATE arith_program eisentest_program console_terminal)
+  target_link_libraries(session_rows PRIVATE arith_program eisentest_program console_terminal key_script)
 endif()

@@ -1,7 +1,13 @@
 # Sourced by ./release: the Linux tarballs and the Debian packages, and the typed
 # sessions every shipped binary must show exactly as the native build does.
 
-keys=$src/tools/release/sessions
+# session_file PROGRAM: the typed session of that program (tests/sessions/).
+session_file() {
+  case $1 in
+    arith) echo "$src/tests/sessions/arith-tools-then-overflow.keys" ;;
+    eisentest) echo "$src/tests/sessions/eisentest-corrections.keys" ;;
+  esac
+}
 
 # check_sessions DIR SUFFIX [RUNNER...]: both programs of DIR, typed through a
 # pseudo-terminal (under RUNNER: qemu, wine), against the native build's screens.
@@ -10,11 +16,11 @@ check_sessions() {
   shift 2
   for program in arith eisentest; do
     local reference=$work/scratch/reference-$program.screens
-    [ -f "$reference" ] || "$work/build-native/bin/typed_screens" "$keys/$program.keys" \
+    [ -f "$reference" ] || "$work/build-native/bin/typed_screens" "$(session_file "$program")" \
       "$work/build-native/bin/$program" >"$reference"
     grep -q '^exit 0$' "$reference" || fail "the native $program's session did not end by itself"
     local shown=$work/scratch/$row-$program.screens
-    (cd "$dir" && "$work/build-native/bin/typed_screens" --quiet 500 "$keys/$program.keys" "$@" "./$program$suffix") >"$shown"
+    (cd "$dir" && "$work/build-native/bin/typed_screens" --quiet 500 "$(session_file "$program")" "$@" "./$program$suffix") >"$shown"
     diff -u "$reference" "$shown" || fail "$program's screens differ from the native build's ($shown)"
   done
 }

@@ -21,9 +21,9 @@ check_wine_sessions() {
   local dir=$1 program
   for program in arith eisentest; do
     local reference=$work/scratch/reference-$program.screens shown=$work/scratch/$row-$program.screens
-    [ -f "$reference" ] || "$work/build-native/bin/typed_screens" "$keys/$program.keys" \
+    [ -f "$reference" ] || "$work/build-native/bin/typed_screens" "$(session_file "$program")" \
       "$work/build-native/bin/$program" >"$reference"
-    (cd "$dir" && LC_ALL=C.UTF-8 "$work/build-native/bin/typed_screens" --quiet 1000 "$keys/$program.keys" \
+    (cd "$dir" && LC_ALL=C.UTF-8 "$work/build-native/bin/typed_screens" --quiet 1000 "$(session_file "$program")" \
       wine "./$program.exe") >"$shown"
     grep -qx 'exit 0' "$shown" || fail "$program.exe did not end by itself with status 0 ($shown)"
     diff <(last_screen_words "$reference") <(last_screen_words "$shown") ||
