@@ -153,8 +153,11 @@ def report(tree):
 
 
 def main():
-    slots = min(os.cpu_count() or 1, 6)
-    launcher = ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"] if shutil.which("ccache") else []
+    slots = min(len(os.sched_getaffinity(0)), 6)  # the cores it may use, as nproc counts them
+    launcher = ["-DCMAKE_CXX_COMPILER_LAUNCHER="]  # none, also in a tree that had one
+    if shutil.which("ccache"):
+        launcher = ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"]
+        os.environ.setdefault("CCACHE_BASEDIR", str(TOP))  # a clone elsewhere hits the same entries
     LOGS.mkdir(exist_ok=True)
     for old in LOGS.glob("arch-*"):
         old.unlink()
