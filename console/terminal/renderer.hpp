@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/screen.hpp"
+#include "console/terminal/terminal_charset.hpp"
 #include "console/terminal/terminal_picture.hpp"
 #include "console/terminal/terminal_sequences.hpp"
 
@@ -52,7 +53,9 @@ namespace console {
 //
 // No colour or attribute sequence is sent: the erases and the glyphs use the colours
 // the terminal has. The whole terminal is cleared only in step 1 and for the notice,
-// and nothing at all is sent when nothing changed.
+// and nothing at all is sent when nothing changed. A terminal that is not UTF-8 gets
+// each glyph as its table says (terminal_charset.hpp); a frame that uses the
+// line-drawing set switches back to ASCII before it ends.
 //
 // A terminal of at least 80 columns and 25 rows shows the grid at its top left. One of
 // 24 rows shows rows 1 to 24 while row 25 is blank (neither program writes there); a
@@ -64,7 +67,7 @@ namespace console {
 class Renderer {
  public:
   explicit Renderer(int terminal_rows = Screen::rows, int terminal_columns = Screen::columns,
-                    std::string program_name = "");
+                    std::string program_name = "", TerminalCharset charset = {});
   Renderer(Renderer&&) noexcept;
   Renderer& operator=(Renderer&&) noexcept;
   ~Renderer();
@@ -90,6 +93,7 @@ class Renderer {
 
  private:
   std::string notice_frame(const Screen& screen);
+  std::string clear_sequence() const;
 
   int terminal_rows_;
   int terminal_columns_;
@@ -97,6 +101,7 @@ class Renderer {
   bool painted_ = false;       // false: the terminal's content is unknown
   bool region_set_ = false;    // rows 1 to 24 scroll on their own
   std::string notice_;         // the too-small notice that is up, if any
+  std::unique_ptr<GlyphTable> glyphs_;  // how each glyph is sent
   std::uint64_t scrolls_seen_ = 0;
   std::unique_ptr<TerminalPicture> picture_;
   std::unique_ptr<TerminalPicture> spare_;  // the picture of the other drawing order

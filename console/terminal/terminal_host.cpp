@@ -47,8 +47,8 @@ bool same_modes(const termios& a, const termios& b) {
 
 std::optional<TerminalSize> terminal_size(TerminalIo& io) { return io.size(output_fd); }
 
-TerminalHost::TerminalHost(TerminalSize size, TerminalIo& io, std::string program_name)
-    : io_(io), program_name_(program_name), renderer_(size.rows, size.columns, std::move(program_name)) {
+TerminalHost::TerminalHost(TerminalSize size, TerminalIo& io, std::string program_name, TerminalCharset charset)
+    : io_(io), program_name_(program_name), renderer_(size.rows, size.columns, std::move(program_name), charset) {
   set_up();
 }
 

@@ -33,7 +33,8 @@ class TerminalHost : public Host {
 
   // Standard input and output must be a terminal; the name goes into the notice shown
   // while the terminal is too small.
-  explicit TerminalHost(TerminalSize size, TerminalIo& io = system_terminal_io(), std::string program_name = "");
+  explicit TerminalHost(TerminalSize size, TerminalIo& io = system_terminal_io(), std::string program_name = "",
+                        TerminalCharset charset = {});
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;

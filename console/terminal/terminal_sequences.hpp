@@ -12,5 +12,7 @@ inline constexpr std::string_view erase_right = "\x1b[K";              // EL 0: 
 inline constexpr std::string_view show_cursor = "\x1b[?25h";           // DECTCEM
 inline constexpr std::string_view save_cursor = "\x1b" "7";            // DECSC, for the crash reset
 inline constexpr std::string_view restore_cursor = "\x1b" "8";         // DECRC
+inline constexpr std::string_view line_drawing_set = "\x1b(0";        // G0 is DEC special graphics
+inline constexpr std::string_view ascii_set = "\x1b(B";               // G0 is ASCII again
 
 }  // namespace console::sequence
