@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -402,6 +403,7 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
 void Renderer::invalidate() {
   painted_ = false;
   notice_.clear();
+  notice_shown_ = false;
   forget(*picture_);
 }
 
@@ -415,18 +417,56 @@ std::string Renderer::clear_sequence() const {
   return out;
 }
 
+namespace {
+
+// The words of the notice, wrapped onto the terminal's rows; none when they do not fit.
+std::optional<std::vector<std::string>> wrapped(const std::vector<std::string>& words, int columns, int rows) {
+  std::vector<std::string> lines;
+  for (const std::string& word : words) {
+    if (static_cast<int>(word.size()) > columns) return std::nullopt;
+    if (!lines.empty() && static_cast<int>(lines.back().size() + 1 + word.size()) <= columns) {
+      lines.back() += ' ' + word;
+    } else {
+      lines.push_back(word);
+    }
+  }
+  if (static_cast<int>(lines.size()) > rows) return std::nullopt;
+  return lines;
+}
+
+// The notice in full where it fits, wrapped at spaces, else the first shorter form that
+// fits whole; nothing at all on a terminal too small even for "80x24".
+std::vector<std::string> notice_lines(const std::string& program_name, int rows_needed, int columns, int rows) {
+  std::string need = "80 x " + std::to_string(rows_needed);
+  std::string have = std::to_string(columns) + " x " + std::to_string(rows);
+  std::string short_need = "80x" + std::to_string(rows_needed);
+  std::string short_have = std::to_string(columns) + "x" + std::to_string(rows);
+  std::vector<std::vector<std::string>> forms{
+      {program_name, "needs", need + ";", "this", "terminal", "is", have},
+      {program_name, "needs", short_need + ";", "has", short_have},
+      {"needs", short_need},
+      {short_need},
+  };
+  for (std::vector<std::string>& words : forms) {
+    if (words.front().empty()) words.erase(words.begin());
+    if (auto lines = wrapped(words, columns, rows)) return *lines;
+  }
+  return {};
+}
+
+}  // namespace
+
 // Only the notice, on a cleared terminal; the grid waits until the terminal is large enough.
 std::string Renderer::notice_frame(const Screen& screen) {
   int rows_needed = row_blank(screen, Screen::rows) ? Screen::scroll_rows : Screen::rows;
-  std::string text = program_name_.empty() ? "" : program_name_ + " ";
-  // Appended piece by piece: gcc 12 at -O3 on 32-bit targets warns falsely on "literal" + std::string&&.
-  for (const std::string& piece : {std::string("needs 80 x "), std::to_string(rows_needed), std::string("; this terminal is "),
-                                   std::to_string(terminal_columns_), std::string(" x "), std::to_string(terminal_rows_)})
-    text += piece;
-  text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(terminal_columns_, 1))));
-  if (text == notice_) return {};
+  std::vector<std::string> lines = notice_lines(program_name_, rows_needed, terminal_columns_, terminal_rows_);
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+  if (notice_shown_ && text == notice_) return {};
   invalidate();
   notice_ = text;
+  notice_shown_ = true;
+  notice_rows_ = static_cast<int>(lines.size());
   std::string out = clear_sequence();
   return out + text;
 }
@@ -440,6 +480,7 @@ std::string Renderer::frame(const Screen& screen) {
   if (!painted_) {
     out += clear_sequence();
     notice_.clear();
+    notice_shown_ = false;
     forget(picture);
     for (int row = 1; row <= rows; ++row) blank_cells(picture, row, 1);
     cursor_home(picture);
@@ -479,7 +520,7 @@ std::string Renderer::frame(const Screen& screen) {
 std::string Renderer::finish(const Screen& screen) {
   std::string out = frame(screen);
   int rows = shown_rows(screen, terminal_rows_, terminal_columns_);
-  int last_row = rows == 0 ? 1 : 0;  // the notice's row
+  int last_row = rows == 0 ? std::max(notice_rows_, 1) : 0;  // the notice's last row
   for (int row = rows; row >= 1 && last_row == 0; --row) {
     if (!row_blank(screen, row)) last_row = row;
   }

@@ -60,7 +60,8 @@ namespace console {
 // A terminal of at least 80 columns and 25 rows shows the grid at its top left. One of
 // 24 rows shows rows 1 to 24 while row 25 is blank (neither program writes there); a
 // non-blank row 25 counts as needing 25 rows. A terminal too small for the grid shows
-// only a one-line notice naming what is needed and what there is.
+// only a notice naming what is needed and what there is, wrapped at spaces over its
+// rows, or in a shorter form where that does not fit, so that whatever shows is whole.
 //
 // The pictures live on the heap and no picture is ever copied onto the stack, so a
 // frame needs little stack (a few hundred bytes of locals).
@@ -101,6 +102,8 @@ class Renderer {
   bool painted_ = false;       // false: the terminal's content is unknown
   bool region_set_ = false;    // rows 1 to 24 scroll on their own
   std::string notice_;         // the too-small notice that is up, if any
+  bool notice_shown_ = false;  // the notice is up (it may be empty on the smallest terminals)
+  int notice_rows_ = 0;
   std::unique_ptr<GlyphTable> glyphs_;  // how each glyph is sent
   std::uint64_t scrolls_seen_ = 0;
   std::unique_ptr<TerminalPicture> picture_;
