@@ -88,6 +88,10 @@ class Renderer {
   // cells not shown (row 25 on 24 rows, everything while the notice is up, or before the
   // first frame) are unknown.
   const TerminalPicture& picture() const { return *picture_; }
+  // Whether the last frame drew the grid and nothing since (resize(), invalidate(),
+  // finish(), the notice) made the terminal's content unknown. A frame that is not
+  // written whole must be followed by invalidate().
+  bool knows_picture() const { return painted_; }
 
   // The rows of the grid a terminal of that size shows for `screen`; 0 when too small.
   static int shown_rows(const Screen& screen, int terminal_rows, int terminal_columns);

@@ -87,7 +87,6 @@ class TerminalHost : public Host {
   bool finished_ = false;
   bool closed_ = false;
   bool output_broken_ = false;
-  bool picture_known_ = false;
   bool repaint_pending_ = false;
   bool leaving_ = false;  // a break or termination was reported: the run is ending
   // Must stay the last member: when set-up throws, its destructor runs the undo steps,
