@@ -16,8 +16,8 @@
 #include <string>
 
 #include "arith/arith_program.hpp"
-#include "console/session.hpp"
-#include "console/terminal/terminal_host.hpp"
+#include "console/core/session.hpp"
+#include "console/hosts/posix/terminal_host.hpp"
 #include "tests/support/fake_terminal.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "arith/arith_program.hpp"
-#include "console/session.hpp"
-#include "console/terminal/terminal_host.hpp"
+#include "console/core/session.hpp"
+#include "console/hosts/posix/terminal_host.hpp"
 #include "tests/support/fake_terminal.hpp"
 
 using console::TerminalHost;

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/cp437.hpp"
-#include "console/terminal/terminal_host.hpp"
-#include "console/terminal/terminal_io.hpp"
+#include "console/render/cp437.hpp"
+#include "console/hosts/posix/terminal_host.hpp"
+#include "console/hosts/posix/terminal_io.hpp"
 #include "tests/support/utf8.hpp"
 #include "tests/support/vt_emulator.hpp"
 

@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "console/screen.hpp"
-#include "console/terminal/renderer.hpp"
-#include "console/terminal/terminal_charset.hpp"
+#include "console/core/screen.hpp"
+#include "console/render/renderer.hpp"
+#include "console/render/terminal_charset.hpp"
 #include "tests/support/vt_emulator.hpp"
 
 using console::Charset;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/terminal/cp437.hpp"
-#include "console/terminal/terminal_charset.hpp"
+#include "console/render/cp437.hpp"
+#include "console/render/terminal_charset.hpp"
 
 using console::Charset;
 using console::GlyphTable;
