@@ -193,7 +193,6 @@ class FakeTerminal final : public console::TerminalIo {
   const VtEmulator& model() const { return stream_.model(); }
   Millis clock() const { return clock_; }
   const std::vector<std::string>& faults() const { return faults_; }
-  const termios& modes() const { return modes_; }
   bool raw() const { return (modes_.c_lflag & ICANON) == 0; }
 
   // After the host is gone: everything as it was.
@@ -209,7 +208,7 @@ class FakeTerminal final : public console::TerminalIo {
     if (!ending_since_) return;
     Millis took = clock_ - *ending_since_;
     check(took <= console::TerminalHost::exit_deadline, "ended %lld ms after a break or termination",
-               static_cast<long long>(took.count()));
+          static_cast<long long>(took.count()));
   }
 
   ssize_t read(int fd, void* buffer, std::size_t size) override {
@@ -244,7 +243,7 @@ class FakeTerminal final : public console::TerminalIo {
     if (hung_up_) return fail(EIO);
     if (!writable_) {
       check(fd != shared_output_fd || (shared_flags_ & O_NONBLOCK) != 0,
-                 "a blocking write to output that nobody reads");
+            "a blocking write to output that nobody reads");
       return fail(EAGAIN);
     }
     std::size_t n = size;
@@ -267,7 +266,7 @@ class FakeTerminal final : public console::TerminalIo {
     if (key_wait) {
       check_picture();
       check(!sigismember(&mask_, SIGINT) && !sigismember(&mask_, SIGWINCH),
-                 "waits for a key with the break or resizes blocked");
+            "waits for a key with the break or resizes blocked");
     }
     std::optional<Millis> times_out;
     if (timeout_ms >= 0) times_out = clock_ + Millis(timeout_ms);
@@ -429,9 +428,9 @@ class FakeTerminal final : public console::TerminalIo {
   }
   // A host that spins is let go: the terminal hangs up, so that it can leave.
   void count_call() {
-    if (++calls_ < max_calls) return;
-    check(calls_ != max_calls, "more than %ld system calls: the host spins", max_calls);
-    if (calls_ == max_calls) hang_up();
+    if (++calls_ != max_calls) return;
+    check(false, "more than %ld system calls: the host spins", max_calls);
+    hang_up();
   }
 
   void hang_up() {
@@ -495,13 +494,13 @@ class FakeTerminal final : public console::TerminalIo {
         if (code == console::TerminalPicture::unknown) continue;
         std::string believed(console::cp437_to_utf8(static_cast<std::uint8_t>(code)));
         check(utf8(model.at(row, column)) == believed, "cell %d,%d: the terminal shows U+%04X, the host believes %s",
-                   row, column, static_cast<unsigned>(model.at(row, column)), believed.c_str());
+              row, column, static_cast<unsigned>(model.at(row, column)), believed.c_str());
       }
     }
     if (picture->cursor_known && !picture->wrap_pending) {
       check(model.cursor_row() == picture->cursor_row && model.cursor_column() == picture->cursor_column,
-                 "the cursor is at %d,%d, the host believes %d,%d", model.cursor_row(), model.cursor_column(),
-                 picture->cursor_row, picture->cursor_column);
+            "the cursor is at %d,%d, the host believes %d,%d", model.cursor_row(), model.cursor_column(),
+            picture->cursor_row, picture->cursor_column);
     }
   }
 
