@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "arith/arith_program.hpp"
-#include "console/terminal/cp437.hpp"
-#include "console/keys.hpp"
-#include "console/scripted_host.hpp"
-#include "console/session.hpp"
+#include "console/render/cp437.hpp"
+#include "console/core/keys.hpp"
+#include "console/core/scripted_host.hpp"
+#include "console/core/session.hpp"
 #include "eisentest/eisen_program.hpp"
 #include "tests/support/key_script.hpp"
 

@@ -32,13 +32,12 @@ SESSIONS = TOP / "tests" / "sessions"
 # criterion on the reversed polynomial with an exponent-form coefficient.
 TYPED_SESSIONS = {"arith": "arith-tools-with-tie", "eisentest": "eisentest-exponent-form"}
 
-# -O2: gcc 12 at -O3 warns falsely inside std::string (-Wrestrict) in places.
-RELEASE = ["-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG",
-           "-DARITH_TESTS=ON", "-DARITH_WERROR=ON"]
-# What ctest runs in a whole-suite tree; a tree leaves out those it does not define.
-WHOLE_SUITE = ["arith", "eisentest", "unit_tests", "session_tests", "render_budget_tests", "e2e_tests",
-               "number_probe", "soft_extended_diff", "screen_svg", "session_rows", "compressed_docs"]
-CROSS_TARGETS = ["arith", "eisentest", "unit_tests", "session_tests", "number_probe"]
+RELEASE = ["-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DARITH_TESTS=ON", "-DARITH_WERROR=ON"]
+# What ctest runs in a tree, the whole suite or its unit, session and number tests; a
+# tree leaves out the targets it does not define.
+WHOLE_SUITE = ["arith", "eisentest", "unit_tests", "posix_host_tests", "session_tests", "render_budget_tests",
+               "e2e_tests", "number_probe", "soft_extended_diff", "screen_svg", "session_rows", "compressed_docs"]
+CROSS_TARGETS = ["arith", "eisentest", "unit_tests", "posix_host_tests", "session_tests", "number_probe"]
 CROSS_LABELS = "unit|session|number"
 I386_LOADER = ["/usr/i686-linux-gnu/lib/ld-linux.so.2", "--library-path", "/usr/i686-linux-gnu/lib"]
 
