@@ -105,7 +105,9 @@ const char* outcome(console::ExitReason reason) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--names") {
-    for (const key_script::NamedKey& named : key_script::named_keys) std::printf("%.*s\n", static_cast<int>(named.name.size()), named.name.data());
+    for (const key_script::NamedKey& named : key_script::named_keys) {
+      std::printf("%.*s\n", static_cast<int>(named.name.size()), named.name.data());
+    }
     return 0;
   }
   if (argc == 3 && (std::string_view(argv[1]) == "--steps" || std::string_view(argv[1]) == "--tokens")) {
