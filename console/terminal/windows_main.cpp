@@ -1,4 +1,4 @@
-// terminal_main on the Windows console.
+// program_main on the Windows console.
 #include <windows.h>
 
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/session.hpp"
-#include "console/terminal/terminal_main.hpp"
+#include "console/terminal/program_main.hpp"
 #include "console/terminal/windows_host.hpp"
 #include "console/terminal/windows_start.hpp"
 
@@ -50,7 +50,7 @@ void install_crash_handlers() {
 
 }  // namespace
 
-int terminal_main(const char* program_name, const std::function<void(Console&)>& program) {
+int program_main(const char* program_name, const std::function<void(Console&)>& program) {
   WindowsIo& io = system_windows_io();
   if (std::optional<std::string> why = windows_refusal(program_name, io, stack_reserved())) {
     say(*why);
