@@ -175,7 +175,6 @@ void WindowsHost::keep_window_open() {
   }
   // A key typed before the line was there does not close the window.
   io_.flush_input(input_);
-  keys_.clear();
   break_requested = false;
   for (;;) {
     DWORD woke = io_.wait(input_, wake_, INFINITE);

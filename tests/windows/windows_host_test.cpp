@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowsHostAlone, testing::ValuesIn(ways, ways + 
 TEST(WindowsHost, AloneWithNoRowToSpareAsksInTheTitle) {
   FakeConsole fake(24);
   fake.processes = 1;
-  fake.type("x");  // typed before the end: it does not close the window
+  fake.typed_when_waited = true;  // so the key stays in the console until the wait
+  fake.type("x");                 // typed before the end: it does not close the window
   {
     WindowsHost host(fake.size, fake, "arith");
     console::run_session(host, [](console::Console& console) {
