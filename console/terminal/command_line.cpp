@@ -51,9 +51,8 @@ std::string help(const ProgramAbout& about, const HelpHost& host) {
 }
 
 #ifndef _WIN32
-// The page beside a program that was not installed, as the Linux tarballs hold it;
-// empty when the program sits under a prefix whose manual holds its page, or no page
-// is found beside it (then `man NAME` is the best guess).
+// The page beside a program that was not installed, as the Linux tarballs hold it; an
+// installed program has none beside it, and then `man NAME` finds its page.
 std::string man_page_beside(std::string_view program_name, const char* argv0) {
   namespace fs = std::filesystem;
   std::error_code failed;
@@ -63,11 +62,7 @@ std::string man_page_beside(std::string_view program_name, const char* argv0) {
     program = fs::absolute(argv0, failed);
     if (failed) return "";
   }
-  fs::path folder = program.parent_path();
-  std::string page = std::string(program_name) + ".1";
-  fs::path installed = folder.parent_path() / "share" / "man" / "man1" / page;
-  if (fs::exists(installed, failed) || fs::exists(installed.string() + ".gz", failed)) return "";
-  fs::path beside = folder / page;
+  fs::path beside = program.parent_path() / (std::string(program_name) + ".1");
   return fs::exists(beside, failed) ? beside.string() : "";
 }
 #endif

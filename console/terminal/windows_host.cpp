@@ -114,6 +114,9 @@ void WindowsHost::set_up() {
   }
   before.code_page = io_.output_code_page();
   saved = before;
+  // Asked as the program starts: a Ctrl-C event reaches every process on the console,
+  // and a shell it ends would leave the program alone by its end.
+  alone_on_console_ = io_.console_process_count() == 1;
   break_requested = false;
   termination_event = -1;
   host_finished = false;
@@ -165,7 +168,7 @@ void WindowsHost::set_up() {
 }
 
 void WindowsHost::keep_window_open() {
-  if (termination_event.load() != -1 || closed_ || io_.console_process_count() != 1) return;
+  if (!alone_on_console_ || termination_event.load() != -1 || closed_) return;
   // The line goes on the row the last frame left the cursor on, unless that frame had to
   // scroll to give it one.
   if (renderer_.hand_back_row(last_screen_) != 0 && !output_broken_) {

@@ -76,6 +76,7 @@ class WindowsHost : public Host {
   bool output_broken_ = false;
   bool leaving_ = false;
   bool finished_ = false;
+  bool alone_on_console_ = false;  // the console was made for this program (Explorer's start)
   ExitSteps exit_steps_;
 };
 

@@ -40,12 +40,6 @@ for program in arith eisentest; do
   "$work/unpacked/$program" --help >"$work/out" 2>&1
   grep -qF "The manual: man -l $work/unpacked/$program.1" "$work/out" ||
     fail "$program --help beside its page does not say man -l: $(cat "$work/out")"
-  # Installed under a prefix whose manual holds its page.
-  mkdir -p "$work/prefix/bin" "$work/prefix/share/man/man1"
-  cp "$bin/$program" "$work/prefix/bin/"
-  : >"$work/prefix/share/man/man1/$program.1.gz"
-  "$work/prefix/bin/$program" --help >"$work/out" 2>&1
-  grep -qF "The manual: man $program" "$work/out" || fail "$program --help installed does not say man $program"
 
   for argument in 12 -h --versions "--version extra" "--help --version"; do
     # shellcheck disable=SC2086 # the two-word cases are two arguments
