@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "arith/arith_program.hpp"
-#include "console/terminal/browser_host.hpp"
-#include "console/session.hpp"
+#include "console/hosts/browser/browser_host.hpp"
+#include "console/core/session.hpp"
 #include "eisentest/eisen_program.hpp"
 
 namespace {
 
-// How a run ended, as the page reads it.
+// How a run ended, as the page reads it (OUTCOMES in run-view.js).
 enum RunOutcome { ended = 0, broken = 1, error_stop = 2, unknown_program = -1 };
 
 }  // namespace

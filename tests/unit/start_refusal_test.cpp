@@ -1,4 +1,4 @@
-#include "console/terminal/start_refusal.hpp"
+#include "console/hosts/start_refusal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "console/console.hpp"
-#include "console/terminal/program_main.hpp"
+#include "console/core/console.hpp"
+#include "console/hosts/program_main.hpp"
 
 namespace {
 
