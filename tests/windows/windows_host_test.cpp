@@ -142,7 +142,8 @@ TEST_P(WindowsHostAlone, WaitsForAKeyBelowTheLastScreen) {
   expect_console_as_before(fake);
 }
 
-const WayOut ways[] = {WayOut{"ending_key", [](FakeConsole& f) { f.type("q"); }, ExitReason::end},
+const WayOut ways[] = {
+                    WayOut{"ending_key", [](FakeConsole& f) { f.type("q"); }, ExitReason::end},
                     WayOut{"ctrl_c_at_the_menu", [](FakeConsole& f) { f.ctrl_c(); }, ExitReason::break_key},
                     WayOut{"ctrl_c_in_the_line_editor",
                            [](FakeConsole& f) {
