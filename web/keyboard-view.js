@@ -27,17 +27,26 @@ export function followKeyboard(terminal, { main, box, above, below }) {
     return { top: screen.top + row * height, bottom: screen.top + (row + 1) * height, height };
   };
 
+  // The box's part in sight: the lines beside it may make it taller than what is left.
+  const sight = () => {
+    const { top, bottom } = box.getBoundingClientRect();
+    const { left, width } = terminal.element.getBoundingClientRect();
+    const area = visibleArea();
+    return { top: Math.max(top, area.top), bottom: Math.min(bottom, area.top + area.height), left, width };
+  };
+  const sightHeight = (shown) => shown.bottom - shown.top;
+
   // Scrolls the box as little as it can so that the rows written since the last key and
   // the cursor's row are in view; when they do not all fit, the cursor's row and the
   // written rows next to it.
   function reveal() {
     const cursor = terminal.buffer.active.cursorY;
-    const shown = box.getBoundingClientRect();
+    const shown = sight();
     let top = rowBox(Math.min(cursor, written?.[0] ?? cursor)).top;
     let bottom = rowBox(Math.max(cursor, written?.[1] ?? cursor)).bottom;
-    if (bottom - top > shown.height) {
+    if (bottom - top > sightHeight(shown)) {
       const row = rowBox(cursor);
-      [top, bottom] = row.top === top ? [top, top + shown.height] : [row.bottom - shown.height, row.bottom];
+      [top, bottom] = row.top === top ? [top, top + sightHeight(shown)] : [row.bottom - sightHeight(shown), row.bottom];
     }
     let by = 0;
     if (bottom > shown.bottom) by = bottom - shown.bottom;
@@ -47,14 +56,15 @@ export function followKeyboard(terminal, { main, box, above, below }) {
   }
 
   function mark() {
-    const rest = box.scrollHeight - box.clientHeight - box.scrollTop;
-    const shown = box.getBoundingClientRect();
-    for (const [element, more, top] of [[above, covered && box.scrollTop > 1, shown.top],
-      [below, covered && rest > 1, shown.bottom - below.offsetHeight]]) {
+    const shown = sight();
+    // A row counts as out of sight when more than half of it is.
+    const half = rowBox(0).height / 2;
+    for (const [element, more, top] of [[above, covered && rowBox(0).top < shown.top - half, shown.top],
+      [below, covered && rowBox(ROWS - 1).bottom > shown.bottom + half, shown.bottom - below.offsetHeight]]) {
       element.hidden = !more;
+      // In the box's right corner, over the screen's border more than its cells.
       element.style.top = `${top}px`;
-      element.style.left = `${shown.left}px`;
-      element.style.width = `${shown.width}px`;
+      element.style.left = `${shown.left + shown.width - element.offsetWidth}px`;
     }
   }
 

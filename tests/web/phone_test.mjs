@@ -108,10 +108,152 @@ async function keyboardOrders(browser, origin) {
   }
 }
 
+// In place of the page's visualViewport before it loads: the same, but for a height the
+// test sets, as when a keyboard is laid over the page.
+function overlaidKeyboard() {
+  const real = window.visualViewport;
+  const fake = new EventTarget();
+  window.keyboardLeaves = null;
+  for (const name of ['offsetTop', 'offsetLeft', 'pageTop', 'pageLeft', 'width', 'scale']) {
+    Object.defineProperty(fake, name, { get: () => real[name] });
+  }
+  Object.defineProperty(fake, 'height', { get: () => window.keyboardLeaves ?? real.height });
+  for (const name of ['resize', 'scroll']) real.addEventListener(name, () => fake.dispatchEvent(new Event(name)));
+  Object.defineProperty(window, 'visualViewport', { value: fake, configurable: true });
+}
+
+// What is in sight: the rows wholly inside both the screen's box and the visual viewport.
+function inSight() {
+  const view = window.visualViewport;
+  const box = document.getElementById('screen-box').getBoundingClientRect();
+  const top = Math.max(box.top, view.offsetTop);
+  const bottom = Math.min(box.bottom, view.offsetTop + view.height);
+  const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+  const rows = [];
+  for (let row = 0; row < 25; row++) {
+    const rowTop = screen.top + row * screen.height / 25;
+    if (rowTop >= top - 0.5 && rowTop + screen.height / 25 <= bottom + 0.5) rows.push(row + 1);
+  }
+  const shown = (id) => !document.getElementById(id).hidden;
+  // The cursor's cell, and whether a mark lies over it.
+  const [row, column] = window.programScreen().cursor;
+  const cell = { x: screen.left + (column - 0.5) * screen.width / 80, y: screen.top + (row - 0.5) * screen.height / 25 };
+  const covered = ['more-above', 'more-below'].some((id) => {
+    const mark = document.getElementById(id).getBoundingClientRect();
+    return shown(id) && cell.x >= mark.left && cell.x <= mark.right && cell.y >= mark.top && cell.y <= mark.bottom;
+  });
+  return {
+    covered,
+    rows, above: shown('more-above'), below: shown('more-below'),
+    font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
+    cell: screen.height / 25,
+  };
+}
+
+const KEYBOARDS = [
+  { name: 'the page resized', viewport: LANDSCAPE, leaves: 200 },
+  { name: 'the page resized', viewport: PORTRAIT, leaves: 450 },
+  { name: 'a keyboard over the page', viewport: LANDSCAPE, leaves: 195, overlaid: true },
+  { name: 'a keyboard over the page', viewport: PORTRAIT, leaves: 420, overlaid: true },
+];
+
+async function keyboardUp(browser, origin) {
+  for (const { name, viewport, leaves, overlaid } of KEYBOARDS) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    if (overlaid) await page.evaluateOnNewDocument(overlaidKeyboard);
+    await page.goto(`${origin}/?program=arith`);
+    await waitForState(page, ['waiting']);
+    const problems = [];
+    const before = await page.evaluate(inSight);
+    const raise = async (height) => {
+      if (overlaid) {
+        await page.evaluate((height) => {
+          window.keyboardLeaves = height;
+          window.visualViewport.dispatchEvent(new Event('resize'));
+        }, height);
+      } else {
+        await page.setViewport({ ...viewport, height: height ?? viewport.height });
+      }
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    };
+    await raise(leaves);
+    const want = async (what, keys) => {
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const seen = await page.evaluate(inSight);
+      const screen = await pageScreen(page);
+      problems.push(...differences(screen, reference('arith', keys)).map((problem) => `${what}: ${problem}`));
+      const rows = [screen.cursor[0], ...screen.rows.flatMap((row, index) => (/mdc\(|mmc\(/.test(row) ? [index + 1] : []))];
+      const hidden = rows.filter((row) => !seen.rows.includes(row));
+      if (seen.covered) problems.push(`${what}: a mark lies over the cursor`);
+      if (hidden.length > 0) problems.push(`${what}: rows ${hidden} out of sight (in sight: ${seen.rows})`);
+      if (seen.font !== before.font) problems.push(`${what}: the font went from ${before.font} to ${seen.font} px`);
+      // Marks for a row more than half hidden; a row wholly in sight has none.
+      if ((seen.above && seen.rows.includes(1)) || (seen.below && seen.rows.includes(25)) ||
+        (!seen.above && seen.rows[0] > 2) || (!seen.below && seen.rows.at(-1) < 24)) {
+        problems.push(`${what}: marks above ${seen.above}, below ${seen.below}, rows in sight ${seen.rows}`);
+      }
+      return seen;
+    };
+    await typeKeys(page, '2');
+    const up = await want('the second tool', '2');
+    await typeKeys(page, '212{Enter}18{Enter}');
+    await want('its results', '2212{Enter}18{Enter}');
+    // On its side the screen cannot fit above a keyboard; upright it may.
+    if (viewport === LANDSCAPE && up.rows.length === 25) problems.push('the keyboard hid nothing: the test shows nothing');
+    await raise(null);
+    const down = await page.evaluate(inSight);
+    if (down.rows.length !== 25 || down.above || down.below || down.font !== before.font) {
+      problems.push(`keyboard down: ${JSON.stringify(down)}`);
+    }
+    check(`${viewport.width}x${viewport.height}, ${name} leaving ${leaves} px: the font kept (${before.font} px), ` +
+      `the cursor's row and the results in sight, marks for the rows out of sight, all back once it goes`, problems);
+    await page.close();
+  }
+}
+
+// Every control a thumb may hit, during the run and after it, at 44 x 44 CSS px or more,
+// none of them over the screen, and the whole screen in view.
+async function touchTargets(browser, origin) {
+  for (const viewport of [LANDSCAPE, PORTRAIT]) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    await page.goto(`${origin}/?program=arith`);
+    const problems = [];
+    for (const [when, keys] of [['during the run', ''], ['after it', 'x']]) {
+      await waitForState(page, ['waiting', 'ended']);
+      await typeKeys(page, keys);
+      const seen = await page.evaluate(() => {
+        const box = (element) => element.getBoundingClientRect().toJSON();
+        const controls = [...document.querySelectorAll('main button, main a[href]')]
+          .filter((element) => element.offsetParent !== null)
+          .map((element) => ({ name: element.textContent.trim(), ...box(element) }));
+        return { controls, screen: box(document.querySelector('.xterm-screen')) };
+      });
+      const { screen } = seen;
+      if (screen.left < 0 || screen.top < 0 || screen.right > viewport.width || screen.bottom > viewport.height) {
+        problems.push(`${when}: the screen is not wholly in view: ${JSON.stringify(screen)}`);
+      }
+      for (const control of seen.controls) {
+        if (control.width < 44 || control.height < 44) {
+          problems.push(`${when}: "${control.name}" is ${control.width.toFixed(1)} x ${control.height.toFixed(1)} px`);
+        }
+        const over = control.left < screen.right && control.right > screen.left && control.top < screen.bottom &&
+          control.bottom > screen.top;
+        if (over) problems.push(`${when}: "${control.name}" lies over the screen`);
+      }
+    }
+    check(`${viewport.width}x${viewport.height}: every control at least 44 x 44 px, the whole screen in view`, problems);
+    await page.close();
+  }
+}
+
 const server = await serve(site);
 const { browser, close } = await launch(modules, chromium);
 try {
   await keyboardOrders(browser, server.origin);
+  await keyboardUp(browser, server.origin);
+  await touchTargets(browser, server.origin);
 } catch (error) {
   check('the phone run', [String(error?.stack ?? error)]);
 } finally {
