@@ -1,5 +1,5 @@
-// Headless Chromium on the built page, served by the site's own server on a free
-// loopback port. Shared by the browser test and the screenshot tool.
+// The browsers on the built page, served by the site's own server on a free
+// loopback port. Shared by the browser tests, the benchmark and the screenshot tool.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';

@@ -179,7 +179,9 @@ async function keyboardUp(browser, origin) {
     };
     await raise(leaves);
     const want = async (what, keys) => {
-      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      // The box scrolls in the frame after the one that drew the output.
+      await page.waitForFunction(`(${inSight})().rows.includes(window.programScreen().cursor[0])`,
+        { timeout: 5000, polling: 'raf' }).catch(() => {});
       const seen = await page.evaluate(inSight);
       const screen = await pageScreen(page);
       problems.push(...differences(screen, reference('arith', keys)).map((problem) => `${what}: ${problem}`));
