@@ -10,20 +10,20 @@ import { setUpTouchBar } from 'touch-bar';
 import { takeTextInput } from 'text-input';
 import { followKeyboard } from 'keyboard-view';
 
+// By the numbers run_program returns (RunOutcome in programs.cpp).
 const OUTCOMES = {
   0: ['end', 'Fim da execução.'],
   1: ['break', 'Interrompido com Ctrl-C.'],
   2: ['error', 'Parou com erro.'],
 };
-// What the codes of the error message on the screen mean.
+// What the codes of the error message on the screen mean: every code of ErrorCode
+// (console/numbers/run_error.hpp), held to it by tests/packaging/check_run_outcomes.py.
 const ERROR_MEANINGS = {
   5: 'argumento inválido',
   6: 'estouro (um valor grande demais para a sua variável)',
   7: 'memória insuficiente',
   9: 'índice fora do intervalo',
-  10: 'tabela criada duas vezes',
   11: 'divisão por zero',
-  14: 'sem espaço para textos',
 };
 
 const body = document.body;

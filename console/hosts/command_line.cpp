@@ -64,7 +64,7 @@ CommandLineAnswer answer_command_line(const ProgramAbout& about, std::span<const
     answer.output = name + " (aritmetica) " + std::string(project_version()) + "\n";
   } else {
     std::string kind = first.starts_with("-") ? "unknown option" : "unexpected argument";
-    answer.exit_status = 2;
+    answer.exit_status = usage_exit_status;
     answer.error = name + ": " + kind + " '" + shown(first) + "'; see " + name + " --help\n";
   }
   return answer;

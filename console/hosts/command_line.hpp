@@ -21,11 +21,14 @@ struct CommandLineAnswer {
   std::string error;
 };
 
+// The exit status of a refused command line; the manual pages and the README state it.
+inline constexpr int usage_exit_status = 2;
+
 // The version of the whole project, as the build names it.
 std::string_view project_version();
 
 // Arguments are taken from the left: --help and --version answer at once; anything
-// else is a usage error (status 2).
+// else is a usage error (usage_exit_status).
 CommandLineAnswer answer_command_line(const ProgramAbout& about, std::span<const std::string_view> arguments);
 
 // answer_command_line on main's arguments, with the answer written out: the exit status,

@@ -122,7 +122,7 @@ int terminal_main(const char* program_name, const std::function<void(Console&)>&
 #endif
     try {
       host.emplace(terminal_size().value_or(TerminalSize{Screen::columns, Screen::rows}), system_terminal_io(),
-                   program_name);
+                   program_name, environment_charset());
     } catch (const std::exception& failure) {
       say(std::string(program_name) + ": cannot take over the terminal: " + failure.what());
       return 0;
