@@ -11,9 +11,8 @@ from checks import (PROGRAMS, check_members, check_no_build_paths, check_version
 from context import RowFailed
 from licences import check_holds, check_project_licence, page_licences
 
-# What a Windows user reads beside the programs, as README.txt. The Windows guide,
-# packaging/windows/README.txt, takes this place once it is in the tree.
-WINDOWS_README = "README.md"
+# What a Windows user reads beside the programs, as README.txt: the Windows guide.
+WINDOWS_README = "packaging/windows/README.txt"
 
 
 def windows_text(source, target):
