@@ -9,9 +9,7 @@ def configure_and_build(release, row, name, toolchain, targets, options=()):
     options = list(options)
     if toolchain:
         options.append(f"-DCMAKE_TOOLCHAIN_FILE={src}/cmake/{toolchain}.cmake")
-    # -O2, as Debian builds its packages (gcc 12 at -O3 also warns falsely on 32-bit ARM).
-    row.run("cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-            "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG", "-DARITH_WERROR=ON",
+    row.run("cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DARITH_WERROR=ON",
             f"-DCMAKE_CXX_FLAGS=-ffile-prefix-map={src}=. -ffile-prefix-map={build}=.", *options)
     row.run("cmake", "--build", build, "-j", str(release.jobs), "--target", *targets)
     return build

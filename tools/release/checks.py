@@ -23,11 +23,11 @@ def reference_screens(release, row, program):
     return reference
 
 
-def typed_screens(release, row, folder, program, runner, suffix="", pause="500", env=None):
+def typed_screens(release, row, folder, program, runner, suffix="", pause="500", env=None, keys=None):
     """The screens a program of folder shows when its session is typed, under runner."""
     shown = release.scratch / f"{row.name}-{program}.screens"
     with open(shown, "wb") as out:
-        row.run(release.tool("typed_screens"), "--quiet", pause, session_keys(release, program), *runner,
+        row.run(release.tool("typed_screens"), "--quiet", pause, keys or session_keys(release, program), *runner,
                 f"./{program}{suffix}", cwd=folder, stdout=out, env=env)
     return shown
 

@@ -7,7 +7,7 @@ import subprocess
 import archive
 from builds import configure_and_build, strip_of
 from checks import (PROGRAMS, check_members, check_no_build_paths, check_version, reference_screens,
-                    typed_screens)
+                    session_keys, typed_screens)
 from context import RowFailed
 from licences import check_holds, check_project_licence, page_licences
 
@@ -40,16 +40,28 @@ def wine_environment(release):
             "WINEARCH": "win64", "DISPLAY": ""}
 
 
+def closing_keys(release, program):
+    """The session and one key more: a program alone on its console, as under wine here
+    and when double-clicked, keeps its last screen until a key closes the window."""
+    keys = release.scratch / f"windows-{program}.keys"
+    text = session_keys(release, program).read_text()
+    keys.write_text(text + ("" if text.endswith("\n") else "\n") + " \n")
+    return keys
+
+
 def check_wine_sessions(release, row, folder):
     """Both .exe files run the typed sessions under wine to their end, with status 0 and
-    the words of the native build's last screen."""
+    the words of the native build's last screen, before the line that asks for the key
+    that closes the window."""
     for program in PROGRAMS:
         reference = reference_screens(release, row, program)
         shown = typed_screens(release, row, folder, program, ["wine"], suffix=".exe", pause="1000",
-                              env={**wine_environment(release), "LC_ALL": "C.UTF-8"})
+                              env={**wine_environment(release), "LC_ALL": "C.UTF-8"},
+                              keys=closing_keys(release, program))
         if "exit 0" not in shown.read_text(errors="replace").splitlines():
-            raise RowFailed(f"{program}.exe did not end by itself with status 0 ({shown})")
-        if last_screen_words(reference) != last_screen_words(shown):
+            raise RowFailed(f"{program}.exe did not end with status 0 after the closing key ({shown})")
+        wanted = last_screen_words(reference)
+        if last_screen_words(shown)[:len(wanted)] != wanted:
             raise RowFailed(f"{program}.exe's last screen does not say what the native build's does ({shown})")
 
 
@@ -83,7 +95,8 @@ def windows(release, row):
     check_version(release, row, folder / "arith.exe", "arith", ["wine"], env=wine_environment(release))
     check_no_build_paths(release, folder / "arith.exe", folder / "eisentest.exe")
     check_wine_sessions(release, row, folder)
-    row.note = "a typed session of each program under wine runs to its end, with the words of the native build's last screen"
+    row.note = ("a typed session of each program under wine runs to its end, with the words of the native build's last "
+                "screen, and closes on a key")
 
 
 def web_build(release, row):
@@ -150,7 +163,8 @@ def web(release, row):
             cwd=release.src)
     row.run("node", "tests/web/page_test.mjs", folder, single_page(release), test_npm(release), browser(release),
             rows_tool, cwd=release.src)
-    row.note = "served from the unpacked zip, the page tests pass (typed sessions match in-process runs)"
+    row.note = ("holds the three licences in full; served from the unpacked zip, the page tests pass (typed sessions "
+                "match in-process runs)")
 
 
 def with_licences(page, licences):
