@@ -517,16 +517,21 @@ std::string Renderer::frame(const Screen& screen) {
   return out;
 }
 
-std::string Renderer::finish(const Screen& screen) {
-  std::string out = frame(screen);
+int Renderer::hand_back_row(const Screen& screen) const {
   int rows = shown_rows(screen, terminal_rows_, terminal_columns_);
   int last_row = rows == 0 ? std::max(notice_rows_, 1) : 0;  // the notice's last row
   for (int row = rows; row >= 1 && last_row == 0; --row) {
     if (!row_blank(screen, row)) last_row = row;
   }
+  return last_row < terminal_rows_ ? last_row + 1 : 0;
+}
+
+std::string Renderer::finish(const Screen& screen) {
+  std::string out = frame(screen);
+  int row = hand_back_row(screen);
   if (region_set_) out += sequence::whole_screen_scrolls;
-  if (last_row < terminal_rows_) {
-    out += absolute_move(last_row + 1, 1);
+  if (row != 0) {
+    out += absolute_move(row, 1);
   } else {
     out += absolute_move(terminal_rows_, 1) + '\n';
   }

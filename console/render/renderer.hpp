@@ -84,6 +84,11 @@ class Renderer {
   // of the row below the last non-blank row (a line feed scrolls the terminal when that
   // is past its last row), the cursor shown. The picture is forgotten afterwards.
   std::string finish(const Screen& screen);
+  // The row finish(screen) leaves the cursor on, below the last non-blank row; 0 when
+  // that is past the terminal's last row (finish then scrolls the terminal by one).
+  int hand_back_row(const Screen& screen) const;
+  int terminal_rows() const { return terminal_rows_; }
+  int terminal_columns() const { return terminal_columns_; }
   // What the terminal shows in the grid's area after the last frame, as far as known:
   // cells not shown (row 25 on 24 rows, everything while the notice is up, or before the
   // first frame) are unknown.
