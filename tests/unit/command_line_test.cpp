@@ -61,23 +61,7 @@ TEST(CommandLine, AnyOtherArgumentIsOneLineOnStandardErrorWithStatus2) {
       {{"12", "--help"}, "arith: unexpected argument '12'; see arith --help\n"},
       // Control bytes would reach the terminal or break the line.
       {{"a\x1b[2Jb\n"}, "arith: unexpected argument 'a\\x1B[2Jb\\x0A'; see arith --help\n"},
-  };
-  for (const Case& c : cases) {
-    CommandLineAnswer a = answer(c.arguments);
-    EXPECT_FALSE(a.start_program) << c.error;
-    EXPECT_EQ(a.exit_status, 2) << c.error;
-    EXPECT_EQ(a.output, "") << c.error;
-    EXPECT_EQ(a.error, c.error);
-  }
-}
-
-// Nothing may follow the one option: it would be taken as asking for something.
-TEST(CommandLine, AnArgumentAfterTheOptionIsRefused) {
-  struct Case {
-    std::vector<std::string_view> arguments;
-    std::string error;
-  };
-  const Case cases[] = {
+      // Nothing may follow the one option: it would be taken as asking for something.
       {{"--version", "extra"}, "arith: unexpected argument 'extra' after --version; see arith --help\n"},
       {{"--version", "--help"}, "arith: unexpected argument '--help' after --version; see arith --help\n"},
       {{"--help", "12", "13"}, "arith: unexpected argument '12' after --help; see arith --help\n"},

@@ -15,6 +15,14 @@ from licences import check_holds, check_project_licence, page_licences
 WINDOWS_README = "packaging/windows/README.txt"
 
 
+def unpacked_zip(release, row, name, tag):
+    """The zip NAME from dist/, unpacked afresh as a user would; its one folder."""
+    unpacked = release.scratch / f"unpacked-{tag}"
+    shutil.rmtree(unpacked, ignore_errors=True)
+    row.run("unzip", "-q", release.dist / f"{name}.zip", "-d", unpacked)
+    return unpacked / name
+
+
 def windows_text(source, target):
     """Text a Windows user opens with a double-click: CRLF line ends."""
     data = source.read_bytes().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
@@ -82,10 +90,7 @@ def windows(release, row):
     if not release.testing:
         return
 
-    unpacked = release.scratch / "unpacked-windows"
-    shutil.rmtree(unpacked, ignore_errors=True)
-    row.run("unzip", "-q", release.dist / f"{name}.zip", "-d", unpacked)
-    folder = unpacked / name
+    folder = unpacked_zip(release, row, name, "windows")
     check_members(folder, ["arith.exe", "eisentest.exe", "README.txt", "LICENSE.txt"], "zip")
     for text in ["README.txt", "LICENSE.txt"]:
         if any(not line.endswith(b"\r") for line in (folder / text).read_bytes().split(b"\n")[:-1]):
@@ -151,10 +156,7 @@ def web(release, row):
     if not release.testing:
         return
 
-    unpacked = release.scratch / "unpacked-web"
-    shutil.rmtree(unpacked, ignore_errors=True)
-    row.run("unzip", "-q", release.dist / f"{name}.zip", "-d", unpacked)
-    folder = unpacked / name
+    folder = unpacked_zip(release, row, name, "web")
     for licence, text in page_licences(release).items():
         check_members(folder, [licence], "site zip")
         check_holds((folder / licence).read_text(), {licence: text}, f"the site zip's {licence}")
