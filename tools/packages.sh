@@ -12,7 +12,7 @@ package_table='
 configure,build,web,release                   cmd:cmake                                          cmake
 ninja,build,web,release                       cmd:ninja                                          ninja-build
 build,release                                 cmd:g++                                            g++
-test                                          cmd:tmux                                           tmux
+test,fresh-machine                            cmd:tmux                                           tmux
 test                                          file:/usr/include/gtest/gtest.h                    libgtest-dev
 test,bench                                    file:/usr/include/ncursesw/curses.h                libncurses-dev
 test,release                                  cmd:python3                                        python3
