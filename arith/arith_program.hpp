@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "console/console.hpp"
+#include "console/core/console.hpp"
 
 namespace arith {
 

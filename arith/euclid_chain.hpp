@@ -3,7 +3,7 @@
 #include <optional>
 #include <source_location>
 
-#include "console/table.hpp"
+#include "console/core/table.hpp"
 #include "console/numbers/working.hpp"
 
 namespace arith {

@@ -3,7 +3,7 @@
 
 #include "arith/arith_program.hpp"
 #include "console/numbers/stores.hpp"
-#include "console/table.hpp"
+#include "console/core/table.hpp"
 
 namespace arith {
 namespace {

@@ -1,6 +1,6 @@
 #include "arith/arith_program.hpp"
-#include "console/terminal/command_line.hpp"
-#include "console/terminal/terminal_main.hpp"
+#include "console/hosts/command_line.hpp"
+#include "console/hosts/posix/terminal_main.hpp"
 
 namespace {
 

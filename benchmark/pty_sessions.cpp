@@ -1,7 +1,7 @@
 #include "benchmark/pty_sessions.hpp"
 
 #include "benchmark/pty_terminal.hpp"
-#include "console/terminal/cp437.hpp"
+#include "console/render/cp437.hpp"
 
 namespace bench {
 namespace {

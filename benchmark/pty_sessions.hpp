@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/support/sessions.hpp"
-#include "console/screen.hpp"
+#include "console/core/screen.hpp"
 
 namespace bench {
 

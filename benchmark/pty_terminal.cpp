@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <thread>
 
 namespace bench {
 namespace {

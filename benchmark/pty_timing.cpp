@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "benchmark/pty_terminal.hpp"
-#include "console/screen.hpp"
+#include "console/core/screen.hpp"
 
 namespace bench {
 namespace {

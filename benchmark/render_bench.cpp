@@ -10,7 +10,7 @@
 #include "tests/support/counting_host.hpp"
 #include "tests/support/curses_replay.hpp"
 #include "tests/support/sessions.hpp"
-#include "console/session.hpp"
+#include "console/core/session.hpp"
 
 namespace {
 

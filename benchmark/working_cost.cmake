@@ -2,11 +2,10 @@
 # arith sessions. Where the tree uses the hardware type, a second copy of the console
 # and of arith is built on the software type for the comparison.
 add_executable(working_cost ${CMAKE_CURRENT_LIST_DIR}/working_cost.cpp)
-target_link_libraries(working_cost PRIVATE arith_program console_terminal)
+target_link_libraries(working_cost PRIVATE arith_program console_render)
 if(NOT ARITH_SOFT_WORKING)
-  # The sessions need no host: the copy leaves out the hosts and their command line.
-  set(BENCH_SOFT_SOURCES ${NUMBERS_SOURCES} ${CORE_SOURCES} ${TERMINAL_SOURCES})
-  list(FILTER BENCH_SOFT_SOURCES EXCLUDE REGEX "/(terminal_(host|main|io)|command_line)\\.cpp$")
+  # The sessions need no host: the copy is the layers below the hosts.
+  set(BENCH_SOFT_SOURCES ${NUMBERS_SOURCES} ${CORE_SOURCES} ${RENDER_SOURCES})
   add_library(bench_console_soft STATIC ${BENCH_SOFT_SOURCES})
   target_include_directories(bench_console_soft PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(bench_console_soft PUBLIC ARITH_SOFT_WORKING=1)

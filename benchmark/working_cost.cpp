@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "arith/arith_program.hpp"
-#include "console/terminal/renderer.hpp"
-#include "console/scripted_host.hpp"
-#include "console/session.hpp"
+#include "console/render/renderer.hpp"
+#include "console/core/scripted_host.hpp"
+#include "console/core/session.hpp"
 #include "tests/support/session_keys.hpp"
 
 namespace {

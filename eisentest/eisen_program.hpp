@@ -2,8 +2,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/console.hpp"
-#include "console/table.hpp"
+#include "console/core/console.hpp"
+#include "console/core/table.hpp"
 #include "console/numbers/working.hpp"
 
 namespace eisentest {

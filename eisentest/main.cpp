@@ -1,5 +1,5 @@
-#include "console/terminal/command_line.hpp"
-#include "console/terminal/terminal_main.hpp"
+#include "console/hosts/command_line.hpp"
+#include "console/hosts/posix/terminal_main.hpp"
 #include "eisentest/eisen_program.hpp"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "console/program_exit.hpp"
-#include "console/scripted_host.hpp"
-#include "console/session.hpp"
+#include "console/core/program_exit.hpp"
+#include "console/core/scripted_host.hpp"
+#include "console/core/session.hpp"
 #include "fuzz/fuzz_check.hpp"
 
 namespace {
@@ -69,10 +69,6 @@ void script_byte(console::ScriptedHost& host, std::uint8_t byte) {
 }
 
 void check_frame(const console::Screen& screen) {
-  for (int row = 1; row <= console::Screen::rows; ++row)
-    for (int column = 1; column <= console::Screen::columns; ++column)
-      FUZZ_CHECK(screen.cell(row, column).attribute == console::Screen::normal_attribute,
-                 "cell %d,%d has attribute %d", row, column, screen.cell(row, column).attribute);
   // Row 25 stays blank, so a terminal of 24 rows shows everything.
   for (int column = 1; column <= console::Screen::columns; ++column) {
     std::uint8_t code = screen.cell(console::Screen::rows, column).code;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "console/console.hpp"
+#include "console/core/console.hpp"
 
 // Runs a program in-process on keys drawn from fuzz bytes and checks every frame it
 // shows and the way it ended. Printable ASCII, Enter ("\r"), Backspace, Esc and

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/key_decoder.hpp"
+#include "console/render/key_decoder.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/known_keys.hpp"
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/keys.hpp"
+#include "console/core/keys.hpp"
 
 // Every scan code the terminal host names, for the key decoder's fuzzer to check each
 // key it decodes against.

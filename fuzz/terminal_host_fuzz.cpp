@@ -24,9 +24,9 @@
 #include <string>
 
 #include "arith/arith_program.hpp"
-#include "console/terminal/cp437.hpp"
-#include "console/session.hpp"
-#include "console/terminal/terminal_host.hpp"
+#include "console/render/cp437.hpp"
+#include "console/core/session.hpp"
+#include "console/hosts/posix/terminal_host.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "tests/support/utf8.hpp"
 #include "tests/support/vt_emulator.hpp"

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "arith/arith_program.hpp"
-#include "console/terminal/cp437.hpp"
-#include "console/scripted_host.hpp"
-#include "console/session.hpp"
+#include "console/render/cp437.hpp"
+#include "console/core/scripted_host.hpp"
+#include "console/core/session.hpp"
 #include "eisentest/eisen_program.hpp"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string_view>
 
 #include "arith/arith_program.hpp"
-#include "console/terminal/cp437.hpp"
-#include "console/keys.hpp"
-#include "console/scripted_host.hpp"
-#include "console/session.hpp"
+#include "console/render/cp437.hpp"
+#include "console/core/keys.hpp"
+#include "console/core/scripted_host.hpp"
+#include "console/core/session.hpp"
 #include "eisentest/eisen_program.hpp"
 
 namespace {

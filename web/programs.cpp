@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "arith/arith_program.hpp"
-#include "console/terminal/browser_host.hpp"
-#include "console/session.hpp"
+#include "console/hosts/browser/browser_host.hpp"
+#include "console/core/session.hpp"
 #include "eisentest/eisen_program.hpp"
 
 namespace {

@@ -46,7 +46,7 @@ function showState() {
   }
 }
 
-// What the module calls (see console/terminal/browser_host.cpp).
+// What the module calls (see console/hosts/browser/browser_host.cpp).
 const page = {
   write(bytes) {
     pendingWrites++;

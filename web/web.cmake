@@ -1,10 +1,7 @@
-# The browser build (./build-web) and the native tool its test compares against.
+# The browser build (./build-web).
 # Included from the top CMakeLists once the libraries exist.
 
 if(EMSCRIPTEN)
-  # What Debian's Emscripten lacks of the C++20 library; each header steps aside where
-  # the real one has it.
-  target_include_directories(console_numbers SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
   # Run stops and error stops leave by exceptions, which must be caught here too.
   target_compile_options(console_numbers PUBLIC -fexceptions)
   # Size before speed: the module's bytes are what a slow network waits for, and the
@@ -14,7 +11,7 @@ if(EMSCRIPTEN)
 
   # One module holds both programs: one download, the console code once.
   add_executable(programs ${CMAKE_SOURCE_DIR}/web/programs.cpp)
-  target_link_libraries(programs PRIVATE arith_program eisentest_program console_terminal)
+  target_link_libraries(programs PRIVATE arith_program eisentest_program console_host)
   set_target_properties(programs PROPERTIES SUFFIX ".js")
   # Asyncify lets the key wait suspend the program and return to the browser's event
   # loop; a worker would need SharedArrayBuffer, which a plain static server cannot enable.
@@ -29,9 +26,4 @@ if(EMSCRIPTEN)
     -sFILESYSTEM=0
     "-sEXPORTED_FUNCTIONS=['_run_program']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall']")
-else()
-  # Prints the screen an in-process run leaves for given keys: the reference the
-  # browser test holds the page to. A developer tool, not installed.
-  add_executable(session_rows ${CMAKE_SOURCE_DIR}/tools/session_rows.cpp)
-  target_link_libraries(session_rows PRIVATE arith_program eisentest_program console_terminal)
 endif()

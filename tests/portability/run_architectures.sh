@@ -13,8 +13,7 @@ cd "$(dirname "$0")/../.."
 
 slots=$(nproc)
 [ "$slots" -le 6 ] || slots=6
-# -O2: gcc 12 at -O3 warns falsely inside std::string (-Wrestrict) in places.
-release=(-G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DARITH_TESTS=ON -DARITH_WERROR=ON)
+release=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DARITH_TESTS=ON -DARITH_WERROR=ON)
 cross_targets=(unit_tests session_tests number_probe arith eisentest)
 i386_loader=(/usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path /usr/i686-linux-gnu/lib)
 

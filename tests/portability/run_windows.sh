@@ -41,7 +41,7 @@ wineserver --kill 2>/dev/null || true
 wineserver --persistent=30
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 step build-logs/windows-configure.log cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DARITH_TESTS=ON -DARITH_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
+  -DARITH_TESTS=ON -DARITH_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
 step build-logs/windows-build.log cmake --build "$tree" -j "$jobs" --target unit_tests session_tests number_probe \
   windows_host_tests console_rows console_modes_check arith eisentest
 step build-logs/windows-ctest.log ctest --test-dir "$tree" --output-on-failure -j "$jobs" -L 'unit|session|number'

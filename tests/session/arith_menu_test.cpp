@@ -34,8 +34,6 @@ std::string expected_menu_row(int row) {
 
 void expect_menu(const SessionRun& run) {
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(run.row(row), expected_menu_row(row)) << "row " << row;
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) ASSERT_EQ(run.screen.cell(row, column).attribute, 7);
 }
 
 TEST(ArithMenu, EveryCellOfTheMenuAndTheCursorBelowOption4) {

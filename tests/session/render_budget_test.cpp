@@ -2,7 +2,7 @@
 // knows nothing about, against what curses sends for the same screens in this run.
 #include <gtest/gtest.h>
 
-#include "console/session.hpp"
+#include "console/core/session.hpp"
 #include "tests/support/counting_host.hpp"
 #include "tests/support/curses_replay.hpp"
 #include "tests/support/sessions.hpp"

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "console/program_exit.hpp"
-#include "console/scripted_host.hpp"
-#include "console/session.hpp"
+#include "console/core/program_exit.hpp"
+#include "console/core/scripted_host.hpp"
+#include "console/core/session.hpp"
 
 // Runs a program in-process on scripted keys and keeps what it left behind.
 struct SessionRun {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/terminal/renderer.hpp"
-#include "console/scripted_host.hpp"
+#include "console/render/renderer.hpp"
+#include "console/core/scripted_host.hpp"
 
 namespace bench {
 

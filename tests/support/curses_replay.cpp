@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/cp437.hpp"
+#include "console/render/cp437.hpp"
 
 // Last: curses defines macros with common names.
 #define NCURSES_WIDECHAR 1

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/screen.hpp"
+#include "console/core/screen.hpp"
 
 namespace bench {
 

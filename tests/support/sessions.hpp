@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.hpp"
+#include "console/core/console.hpp"
 
 namespace bench {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/command_line.hpp"
+#include "console/hosts/command_line.hpp"
 
 using console::answer_command_line;
 using console::CommandLineAnswer;

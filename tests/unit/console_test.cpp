@@ -3,10 +3,10 @@
 #include <functional>
 #include <limits>
 
-#include "console/console.hpp"
+#include "console/core/console.hpp"
 #include "console/numbers/run_error.hpp"
-#include "console/program_exit.hpp"
-#include "console/scripted_host.hpp"
+#include "console/core/program_exit.hpp"
+#include "console/core/scripted_host.hpp"
 
 using console::Console;
 using console::ProgramExit;

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "console/terminal/cp437.hpp"
+#include "console/render/cp437.hpp"
 
 using console::cp437_to_unicode;
 using console::cp437_to_utf8;

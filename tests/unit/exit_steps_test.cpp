@@ -1,4 +1,4 @@
-#include "console/terminal/exit_steps.hpp"
+#include "console/hosts/exit_steps.hpp"
 
 #include <gtest/gtest.h>
 

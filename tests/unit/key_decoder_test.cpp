@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/key_decoder.hpp"
+#include "console/render/key_decoder.hpp"
 
 using console::Key;
 using console::KeyDecoder;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/console.hpp"
+#include "console/core/console.hpp"
 #include "console/numbers/number_reader.hpp"
 
 using console::Console;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/cp437.hpp"
-#include "console/terminal/renderer.hpp"
-#include "console/screen.hpp"
+#include "console/render/cp437.hpp"
+#include "console/render/renderer.hpp"
+#include "console/core/screen.hpp"
 #include "tests/support/vt_emulator.hpp"
 
 using console::Renderer;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/screen.hpp"
+#include "console/core/screen.hpp"
 
 using console::Screen;
 

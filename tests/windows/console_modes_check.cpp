@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "console/console.hpp"
-#include "console/terminal/terminal_main.hpp"
+#include "console/core/console.hpp"
+#include "console/hosts/posix/terminal_main.hpp"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string_view>
 
 #include "arith/arith_program.hpp"
-#include "console/session.hpp"
-#include "console/terminal/cp437.hpp"
-#include "console/terminal/windows_host.hpp"
+#include "console/core/session.hpp"
+#include "console/render/cp437.hpp"
+#include "console/hosts/windows/windows_host.hpp"
 #include "eisentest/eisen_program.hpp"
 #include "tests/support/utf8.hpp"
 #include "tests/windows/fake_console.hpp"

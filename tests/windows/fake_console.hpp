@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/windows_io.hpp"
+#include "console/hosts/windows/windows_io.hpp"
 #include "tests/support/utf8.hpp"
 #include "tests/support/vt_emulator.hpp"
 

@@ -1,4 +1,4 @@
-#include "console/terminal/windows_host.hpp"
+#include "console/hosts/windows/windows_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "arith/arith_program.hpp"
-#include "console/session.hpp"
+#include "console/core/session.hpp"
 #include "tests/support/utf8.hpp"
 #include "tests/windows/fake_console.hpp"
 

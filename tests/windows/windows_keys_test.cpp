@@ -1,4 +1,4 @@
-#include "console/terminal/windows_keys.hpp"
+#include "console/hosts/windows/windows_keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/terminal/windows_start.hpp"
+#include "console/hosts/windows/windows_start.hpp"
 
 #include <gtest/gtest.h>
 

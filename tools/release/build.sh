@@ -10,8 +10,7 @@ configure_and_build() {
   [ $# -eq 0 ] || { shift; options=("$@"); }
   local build=$work/build-$name
   [ -z "$toolchain" ] || options+=("-DCMAKE_TOOLCHAIN_FILE=$src/cmake/$toolchain.cmake")
-  # -O2, as Debian builds its packages (gcc 12 at -O3 also warns falsely on 32-bit ARM).
-  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DARITH_WERROR=ON \
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARITH_WERROR=ON \
     "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=. -ffile-prefix-map=$build=." "${options[@]}"
   cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 }
