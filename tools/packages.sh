@@ -65,7 +65,7 @@ update_package_lists() {
     local log status=0
     log=$(mktemp)
     apt-get update >"$log" 2>&1 || status=$?
-    grep -E '^(W|E|Err):' "$log" | head -5 >&2
+    grep -E '^(W|E|Err):' "$log" | head -5 >&2 || true
     if [ "$status" -ne 0 ] || grep -q '^W: Some index files failed' "$log"; then
       echo "$(packages_caller): a package source does not answer (apt-get update, above); check" \
         "/etc/apt/sources.list.d/ and any proxy (Acquire::http::Proxy in /etc/apt/apt.conf.d/)" >&2
