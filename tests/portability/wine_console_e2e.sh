@@ -69,10 +69,13 @@ SCRIPT
 }
 pane() { tmux -L "$socket" capture-pane -p -J -t 0; }
 keys() { tmux -L "$socket" send-keys -t 0 "$@"; }
-# Waits up to 10 s for the pane to show the text.
+# How long a wait for what should come lasts: wine on a loaded 2-core machine is slow,
+# and the waits poll, so a long one costs nothing when all is well.
+patience=60
+# Waits for the pane to show the text.
 shows() {
-  local text=$1 i
-  for i in $(seq 500); do
+  local text=$1 give_up=$((SECONDS + patience))
+  while [ "$SECONDS" -lt "$give_up" ]; do
     pane | grep -qF -- "$text" && return 0
     sleep 0.02
   done
@@ -80,8 +83,8 @@ shows() {
 }
 # The same over the rows joined, for a line wine broke at the pane's edge.
 shows_joined() {
-  local i
-  for i in $(seq 500); do
+  local give_up=$((SECONDS + patience))
+  while [ "$SECONDS" -lt "$give_up" ]; do
     pane | tr -d '\n' | grep -qF -- "$1" && return 0
     sleep 0.02
   done
@@ -89,9 +92,9 @@ shows_joined() {
 }
 # Waits for the end of the run; "status ms" with the time from the call.
 ended() {
-  local i started
+  local started give_up=$((SECONDS + patience))
   started=$(date +%s%N)
-  for i in $(seq 500); do
+  while [ "$SECONDS" -lt "$give_up" ]; do
     [ -f "$work/status" ] && { echo "$(cat "$work/status") $((($(date +%s%N) - started) / 1000000))"; return 0; }
     sleep 0.01
   done
