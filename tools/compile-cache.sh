@@ -8,4 +8,7 @@ use_compile_cache() {
   # Paths inside the checkout are hashed relative to it, so a new clone of the tree
   # meets the objects an earlier clone left.
   export CCACHE_BASEDIR=$PWD
+  # Nor is the build folder hashed into objects with debug information, so trees of the
+  # same flags share them; their debug information then names the folder that compiled first.
+  export CCACHE_NOHASHDIR=1
 }
