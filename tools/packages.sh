@@ -56,7 +56,7 @@ fresh-machine                                 cmd:git                           
 packages_updated=no
 
 # The script's name in messages: ./test says "test: ...".
-packages_caller() { basename "$0"; }
+packages_caller() { echo "${0##*/}"; }
 
 # apt-get update, once, and only as root (apt-cache needs fresh lists too). A mirror
 # that does not answer is said in one line, before anything is built.
