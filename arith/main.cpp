@@ -1,6 +1,6 @@
 #include "arith/arith_program.hpp"
 #include "console/hosts/command_line.hpp"
-#include "console/hosts/posix/terminal_main.hpp"
+#include "console/hosts/program_main.hpp"
 
 namespace {
 
@@ -15,5 +15,5 @@ constexpr console::ProgramAbout about{
 
 int main(int argc, char** argv) {
   if (auto status = console::handle_command_line(about, argc, argv)) return *status;
-  return console::terminal_main("arith", arith::run_arith);
+  return console::program_main("arith", arith::run_arith);
 }

@@ -1,5 +1,5 @@
 #include "console/hosts/command_line.hpp"
-#include "console/hosts/posix/terminal_main.hpp"
+#include "console/hosts/program_main.hpp"
 #include "eisentest/eisen_program.hpp"
 
 namespace {
@@ -14,5 +14,5 @@ constexpr console::ProgramAbout about{
 
 int main(int argc, char** argv) {
   if (auto status = console::handle_command_line(about, argc, argv)) return *status;
-  return console::terminal_main("eisentest", eisentest::run_eisentest);
+  return console::program_main("eisentest", eisentest::run_eisentest);
 }

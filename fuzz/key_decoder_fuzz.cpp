@@ -119,9 +119,11 @@ class Script {
       }
       case 4: return add_control_string();
       case 5: {
-        constexpr std::array<std::string_view, 12> reports{"?62;22c", ">41;388;0c", "0n", "24;80R", "?2004;1$y",
+        constexpr std::array<std::string_view, 14> reports{"?62;22c", ">41;388;0c", "0n", "24;80R", "?2004;1$y",
                                                            "4;2$y",   "8;25;80t",   "I",  "O",      "<0;3;4M",
-                                                           "<0;3;4m", "32;3;4M"};
+                                                           "<0;3;4m", "32;3;4M",
+                                                           "?64;1;2;6;9;15;16;17;18;21;22;28c",  // past the bound
+                                                           "2;1;1;112;112;1;0x"};
         return add(csi() + std::string(reports[next() % reports.size()]));
       }
       case 6: {

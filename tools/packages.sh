@@ -27,6 +27,9 @@ web                                           python:brotli                     
 web                                           file:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf fonts-dejavu-core
 browser                                       cmd:chromium                                       chromium
 browser                                       node:18                                            nodejs
+browser                                       cmd:firefox-esr                                    firefox-esr
+browser                                       cmd:WebKitWebDriver                                webkit2gtk-driver
+browser                                       cmd:Xvfb                                           xvfb
 cross,aarch64                                 cmd:aarch64-linux-gnu-g++                          g++-aarch64-linux-gnu
 cross,aarch64                                 cmd:qemu-aarch64                                   qemu-user
 cross,armhf                                   cmd:arm-linux-gnueabihf-g++                        g++-arm-linux-gnueabihf

@@ -20,8 +20,10 @@ from pathlib import Path
 
 import brotli
 
-MODULES = ["run-view.js", "terminal-keys.js", "fit-screen.js", "touch-bar.js", "input-queue.js", "xterm.js",
-           "programs.js"]
+# The page's modules, the one list: index.html's import map and its preloads are made
+# from it, and build-web copies every web/*.js.
+MODULES = ["run-view.js", "terminal-keys.js", "fit-screen.js", "touch-bar.js", "input-queue.js", "text-input.js",
+           "keyboard-view.js", "xterm.js", "programs.js"]
 # In an order where every file comes after the files it names.
 HASHED = ["programs.wasm", "screen-font.woff2", "xterm.css", "page.css", "page.js"] + MODULES
 PLAIN = ["index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png", "xterm-LICENSE.txt",
@@ -40,11 +42,29 @@ def rename_all(text, renames):
     return text
 
 
+def module_name(file):
+    return file.removesuffix(".js")
+
+
+def page_html(parts, imports):
+    """index.html with its import map (module name to URL) and its module preloads."""
+    html = (parts / "index.html").read_text()
+    preloads = json.dumps([["modulepreload", name] for name in MODULES])
+    for marker, text in [("@IMPORT_MAP@", json.dumps({"imports": imports}, indent=1)), ("@MODULE_PRELOADS@", preloads)]:
+        if html.count(marker) != 1:
+            sys.exit(f"assemble_site: index.html holds {marker} {html.count(marker)} times")
+        html = html.replace(marker, text)
+    return html
+
+
 def build_site(parts, site):
     renames = {}
     contents = {}
     for name in HASHED + PLAIN:
-        data = (parts / name).read_bytes()
+        if name == "index.html":
+            data = page_html(parts, {module_name(name): f"./{name}" for name in MODULES}).encode()
+        else:
+            data = (parts / name).read_bytes()
         if name.endswith(TEXT):
             data = rename_all(data.decode(), renames).encode()
         if name in HASHED:
@@ -80,7 +100,8 @@ def inline(html, pattern, replacement):
 
 def build_single(parts, out):
     read = lambda name: (parts / name).read_text()
-    html = read("index.html")
+    imports = {module_name(name): data_url("text/javascript", (parts / name).read_bytes()) for name in MODULES}
+    html = page_html(parts, imports)
     style = read("xterm.css") + "\n" + reference("screen-font.woff2").sub(
         data_url("font/woff2", (parts / "screen-font.woff2").read_bytes()), read("page.css"))
     script = read("page.js")
@@ -91,9 +112,6 @@ def build_single(parts, out):
     html = inline(html, r'<link rel="icon"[^>]*>',
                   f'<link rel="icon" href="{data_url("image/png", (parts / "icon-192.png").read_bytes())}">')
     html = inline(html, r'<link rel="stylesheet" href="page.css">', f"<style>\n{style}</style>")
-    imports = {name.removesuffix(".js"): data_url("text/javascript", (parts / name).read_bytes()) for name in MODULES}
-    html = inline(html, r'<script type="importmap">.*?</script>',
-                  f'<script type="importmap">\n{json.dumps({"imports": imports})}\n</script>')
     html = inline(html, r'<script id="program-preloads">.*?</script>\n', "")
     html = inline(html, r'<script type="module" src="page.js"[^>]*></script>', f'<script type="module">\n{script}</script>')
     wasm = base64.b64encode((parts / "programs.wasm").read_bytes()).decode()

@@ -12,7 +12,7 @@
 
 namespace {
 
-// How a run ended, as the page reads it.
+// How a run ended, as the page reads it (OUTCOMES in run-view.js).
 enum RunOutcome { ended = 0, broken = 1, error_stop = 2, unknown_program = -1 };
 
 }  // namespace

@@ -7,27 +7,30 @@ import { InputQueue } from 'input-queue';
 import { fitScreen } from 'fit-screen';
 import { attachPageKeys, moveFocus } from 'terminal-keys';
 import { setUpTouchBar } from 'touch-bar';
+import { takeTextInput } from 'text-input';
+import { followKeyboard } from 'keyboard-view';
 
+// By the numbers run_program returns (RunOutcome in programs.cpp).
 const OUTCOMES = {
   0: ['end', 'Fim da execução.'],
   1: ['break', 'Interrompido com Ctrl-C.'],
   2: ['error', 'Parou com erro.'],
 };
-// What the codes of the error message on the screen mean.
+// What the codes of the error message on the screen mean: every code of ErrorCode
+// (console/numbers/run_error.hpp), held to it by tests/packaging/check_run_outcomes.py.
 const ERROR_MEANINGS = {
   5: 'argumento inválido',
   6: 'estouro (um valor grande demais para a sua variável)',
   7: 'memória insuficiente',
   9: 'índice fora do intervalo',
-  10: 'tabela criada duas vezes',
   11: 'divisão por zero',
-  14: 'sem espaço para textos',
 };
 
 const body = document.body;
 const $ = (id) => document.getElementById(id);
 
 let terminal = null;
+let keyboard = null;
 let pendingWrites = 0;
 let running = false;
 let failed = false;
@@ -110,6 +113,8 @@ async function copy(text) {
 }
 
 function refit() {
+  // With an on-screen keyboard up the screen keeps its size; its box scrolls instead.
+  if (keyboard?.keepsSize()) return;
   fitScreen(terminal, $('screen-box'));
 }
 
@@ -169,6 +174,9 @@ function openTerminal() {
   terminal.onData((data) => {
     if (running) input.push(encoder.encode(data));
   });
+  takeTextInput($('terminal'), terminal.textarea, (text) => terminal.input(text, true));
+  keyboard = followKeyboard(terminal,
+    { main: document.querySelector('main'), box: $('screen-box'), above: $('more-above'), below: $('more-below') });
   attachPageKeys(terminal, {
     running: () => running,
     copy,

@@ -1,6 +1,7 @@
 #include "console/hosts/command_line.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #ifndef PROJECT_VERSION_TEXT
@@ -29,16 +30,42 @@ std::string shown(std::string_view argument) {
 
 std::string usage(std::string_view name) { return "Usage: " + std::string(name) + " [--help | --version]\n"; }
 
-std::string help(const ProgramAbout& about) {
+std::string help(const ProgramAbout& about, const HelpHost& host) {
   std::string name(about.name);
-  return usage(name) + std::string(about.purpose) +
-         "\n"
-         "  --help     show this help and exit\n"
-         "  --version  show the name and version and exit\n"
-         "\n"
-         "Without arguments it runs in the terminal, full screen. The manual: man " +
-         name + "\n";
+  std::string options =
+      "\n"
+      "  --help     show this help and exit\n" +
+      std::string(host.windows ? "  /?         the same as --help\n" : "") +
+      "  --version  show the name and version and exit\n"
+      "\n";
+  if (host.windows) {
+    // Windows has no man: the guide comes in the zip beside the programs.
+    return usage(name) + std::string(about.purpose) + options +
+           "Without arguments it runs in the console window, full screen. The guide for\n"
+           "Windows: README.txt, in the folder of " +
+           name + ".exe\n";
+  }
+  std::string manual = host.man_page.empty() ? "man " + name : "man -l " + host.man_page;
+  return usage(name) + std::string(about.purpose) + options +
+         "Without arguments it runs in the terminal, full screen. The manual: " + manual + "\n";
 }
+
+#ifndef _WIN32
+// The page beside a program that was not installed, as the Linux tarballs hold it; an
+// installed program has none beside it, and then `man NAME` finds its page.
+std::string man_page_beside(std::string_view program_name, const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  fs::path program = fs::read_symlink("/proc/self/exe", failed);
+  if (failed) {
+    if (argv0 == nullptr || std::string_view(argv0).find('/') == std::string_view::npos) return "";
+    program = fs::absolute(argv0, failed);
+    if (failed) return "";
+  }
+  fs::path beside = program.parent_path() / (std::string(program_name) + ".1");
+  return fs::exists(beside, failed) ? beside.string() : "";
+}
+#endif
 
 // True when the whole text goes out.
 bool write_all(std::FILE* stream, const std::string& text) {
@@ -50,29 +77,42 @@ bool write_all(std::FILE* stream, const std::string& text) {
 
 std::string_view project_version() { return PROJECT_VERSION_TEXT; }
 
-CommandLineAnswer answer_command_line(const ProgramAbout& about, std::span<const std::string_view> arguments) {
+CommandLineAnswer answer_command_line(const ProgramAbout& about, std::span<const std::string_view> arguments,
+                                      const HelpHost& host) {
   CommandLineAnswer answer;
   if (arguments.empty()) {
     answer.start_program = true;
     return answer;
   }
   std::string name(about.name);
+  std::string see = "; see " + name + " --help\n";
   std::string_view first = arguments.front();
-  if (first == "--help") {
-    answer.output = help(about);
-  } else if (first == "--version") {
-    answer.output = name + " (aritmetica) " + std::string(project_version()) + "\n";
-  } else {
+  bool asks_help = first == "--help" || (host.windows && first == "/?");
+  answer.exit_status = usage_exit_status;
+  if (!asks_help && first != "--version") {
     std::string kind = first.starts_with("-") ? "unknown option" : "unexpected argument";
-    answer.exit_status = 2;
-    answer.error = name + ": " + kind + " '" + shown(first) + "'; see " + name + " --help\n";
+    answer.error = name + ": " + kind + " '" + shown(first) + "'" + see;
+  } else if (arguments.size() > 1) {
+    answer.error = name + ": unexpected argument '" + shown(arguments[1]) + "' after " + shown(first) + see;
+  } else {
+    answer.exit_status = 0;
+    answer.output = asks_help ? help(about, host) : name + " (aritmetica) " + std::string(project_version()) + "\n";
   }
   return answer;
 }
 
+HelpHost this_help_host([[maybe_unused]] std::string_view program_name, [[maybe_unused]] const char* argv0) {
+#ifdef _WIN32
+  return HelpHost{true, ""};
+#else
+  return HelpHost{false, man_page_beside(program_name, argv0)};
+#endif
+}
+
 std::optional<int> handle_command_line(const ProgramAbout& about, int argc, const char* const* argv) {
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-  CommandLineAnswer answer = answer_command_line(about, arguments);
+  if (arguments.empty()) return std::nullopt;
+  CommandLineAnswer answer = answer_command_line(about, arguments, this_help_host(about.name, argc > 0 ? argv[0] : nullptr));
   if (answer.start_program) return std::nullopt;
   if (!write_all(stdout, answer.output)) {
     write_all(stderr, std::string(about.name) + ": cannot write to standard output\n");

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "console/render/cp437.hpp"
 
 namespace console {
 namespace {
@@ -26,23 +25,33 @@ std::optional<std::string> vertical_move(int from, int to) {
 
 // The glyphs the terminal already shows in [from, to) of a row, when that is shorter
 // than `limit` bytes and none is unknown.
-std::optional<std::string> rewrite(const TerminalPicture::Row& row, int from, int to, std::size_t limit) {
+// Each glyph must come out the same in the set in force: the line-drawing set holds
+// 0x5F to 0x7E only.
+bool same_in_set(const SentGlyph& glyph, bool line_drawing_on) {
+  auto byte = static_cast<unsigned char>(glyph.bytes[0]);
+  return glyph.line_drawing ? line_drawing_on : !line_drawing_on || byte < 0x5F || byte >= 0x80;
+}
+
+std::optional<std::string> rewrite(const TerminalPicture& picture, const TerminalPicture::Row& row, int from, int to,
+                                   std::size_t limit) {
   if (static_cast<std::size_t>(to - from) >= limit) return std::nullopt;
   std::string glyphs;
   for (int column = from; column < to; ++column) {
     std::int16_t code = row[column - 1];
     if (code == TerminalPicture::unknown) return std::nullopt;
-    glyphs += cp437_to_utf8(static_cast<std::uint8_t>(code));
+    const SentGlyph& glyph = picture.sent(code);
+    if (!same_in_set(glyph, picture.line_drawing_on)) return std::nullopt;
+    glyphs += glyph.text();
     if (glyphs.size() >= limit) return std::nullopt;
   }
   return glyphs;
 }
 
-std::string horizontal_move(const TerminalPicture::Row& row, int from, int to) {
+std::string horizontal_move(const TerminalPicture& picture, const TerminalPicture::Row& row, int from, int to) {
   if (to == from) return {};
   if (to < from) return shorter(std::string(static_cast<std::size_t>(from - to), '\b'), csi(from - to, 'D'));
   std::string relative = csi(to - from, 'C');
-  std::optional<std::string> glyphs = rewrite(row, from, to, relative.size());
+  std::optional<std::string> glyphs = rewrite(picture, row, from, to, relative.size());
   return glyphs ? *glyphs : relative;
 }
 
@@ -64,8 +73,8 @@ std::string cheapest_move(const TerminalPicture& picture, int row, int column) {
   std::optional<std::string> vertical = vertical_move(picture.cursor_row, row);
   if (!vertical) return best;
   const TerminalPicture::Row& cells = picture.cells[row - 1];
-  if (!picture.wrap_pending) best = shorter(best, *vertical + horizontal_move(cells, picture.cursor_column, column));
-  return shorter(best, '\r' + *vertical + horizontal_move(cells, 1, column));
+  if (!picture.wrap_pending) best = shorter(best, *vertical + horizontal_move(picture, cells, picture.cursor_column, column));
+  return shorter(best, '\r' + *vertical + horizontal_move(picture, cells, 1, column));
 }
 
 void move_cursor(TerminalPicture& picture, std::string& out, int row, int column) {

@@ -325,11 +325,13 @@ void KeyDecoder::end_sequence(std::uint8_t final) {
                           : state_ == State::linux_function ? Introducer::linux_console
                                                             : Introducer::csi;
   state_ = State::ground;
-  if (parameters_overflow_) return emit_unknown();
+  // Before the overflow: a reply may run past the bound (device attributes list a dozen
+  // features), and its marker and final byte, which is_report() reads, are kept.
   if (introducer == csi && (is_report(parameters_, intermediates_, final) ||
                             is_paste_marker(parameters_, intermediates_, final))) {
     return;  // no key: the terminal's, not the user's
   }
+  if (parameters_overflow_) return emit_unknown();
   emit(intermediates_.empty() ? sequence_key(introducer, parameters_, final) : Key{0, 0});
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -35,7 +36,8 @@ std::int16_t wanted(const Screen& screen, int row, int column) {
   return code == 0 ? blank : code;
 }
 
-std::size_t glyph_bytes(std::int16_t code) { return cp437_to_utf8(static_cast<std::uint8_t>(code)).size(); }
+// The switches in and out of the line-drawing set are left out of the costs.
+std::size_t glyph_bytes(const TerminalPicture& picture, std::int16_t code) { return picture.sent(code).size; }
 
 std::int16_t& shown(TerminalPicture& picture, int row, int column) { return picture.cells[row - 1][column - 1]; }
 std::int16_t shown(const TerminalPicture& picture, int row, int column) { return picture.cells[row - 1][column - 1]; }
@@ -133,8 +135,8 @@ RowPlan plan_row(const TerminalPicture& picture, const Screen& screen, int row, 
   std::size_t rewrite = erase_bytes;
   for (int column = first; column <= tail; ++column) {
     std::int16_t want = wanted(screen, row, column);
-    if (shown(picture, row, column) != want) overwrite += glyph_bytes(want);
-    if (want != blank) rewrite += glyph_bytes(want);
+    if (shown(picture, row, column) != want) overwrite += glyph_bytes(picture, want);
+    if (want != blank) rewrite += glyph_bytes(picture, want);
   }
   std::pair<Cell, Cell> stale = stale_span(picture, Cell{row, tail + 1}, row, every_row());
   bool erase_tail = stale.first.row != 0 && !short_span(stale);
@@ -156,12 +158,12 @@ Cell first_difference(const TerminalPicture& picture, const Screen& screen, int 
   return {};
 }
 
-std::size_t glyph_bytes_from(const Screen& screen, Cell from, int rows) {
+std::size_t glyph_bytes_from(const TerminalPicture& picture, const Screen& screen, Cell from, int rows) {
   std::size_t bytes = 0;
   for (int row = from.row; row <= rows; ++row) {
     for (int column = row == from.row ? from.column : 1; column <= columns; ++column) {
       std::int16_t want = wanted(screen, row, column);
-      if (want != blank) bytes += glyph_bytes(want);
+      if (want != blank) bytes += glyph_bytes(picture, want);
     }
   }
   return bytes;
@@ -202,7 +204,7 @@ void erase_step(TerminalPicture& picture, const Screen& screen, std::string& out
   if (left_over.first.row != 0) {
     row_bytes += erase_end ? erase_bytes : static_cast<std::size_t>(left_over.second.column - left_over.first.column + 1);
   }
-  if (row_bytes > erase_bytes && erase_bytes + glyph_bytes_from(screen, first, rows) < row_bytes) {
+  if (row_bytes > erase_bytes && erase_bytes + glyph_bytes_from(picture, screen, first, rows) < row_bytes) {
     erase_below_from(picture, screen, out, first, rows, to_compare);
     return;
   }
@@ -228,7 +230,7 @@ bool rewrite_is_shorter(const TerminalPicture& picture, int row, int first, int 
   for (int column = first; column <= last; ++column) {
     std::int16_t code = shown(picture, row, column);
     if (code == TerminalPicture::unknown) return false;
-    bytes += glyph_bytes(code);
+    bytes += glyph_bytes(picture, code);
     if (bytes >= move) return false;
   }
   return true;
@@ -256,7 +258,12 @@ void draw_run(TerminalPicture& picture, const Screen& screen, std::string& out, 
   move_cursor(picture, out, run.row, run.first);
   for (int column = run.first; column <= run.last; ++column) {
     std::int16_t code = wanted(screen, run.source, column);
-    out += cp437_to_utf8(static_cast<std::uint8_t>(code));
+    const SentGlyph& glyph = picture.sent(code);
+    if (glyph.line_drawing != picture.line_drawing_on) {
+      out += glyph.line_drawing ? sequence::line_drawing_set : sequence::ascii_set;
+      picture.line_drawing_on = glyph.line_drawing;
+    }
+    out += glyph.text();
     shown(picture, run.row, column) = code;
   }
   if (run.last == columns) {
@@ -340,6 +347,14 @@ void scroll_terminal(TerminalPicture& picture, const Screen& screen, std::string
   }
 }
 
+// Every frame leaves the terminal in ASCII, so that nothing sent between frames turns
+// into lines.
+void leave_line_drawing(TerminalPicture& picture, std::string& out) {
+  if (!picture.line_drawing_on) return;
+  out += sequence::ascii_set;
+  picture.line_drawing_on = false;
+}
+
 bool row_blank(const Screen& screen, int row) {
   for (int column = 1; column <= columns; ++column) {
     if (wanted(screen, row, column) != blank) return false;
@@ -355,15 +370,17 @@ bool same_row(const Screen& a, const Screen& b, int row) {
 
 }  // namespace
 
-Renderer::Renderer(int terminal_rows, int terminal_columns, std::string program_name)
+Renderer::Renderer(int terminal_rows, int terminal_columns, std::string program_name, TerminalCharset charset)
     : terminal_rows_(terminal_rows),
       terminal_columns_(terminal_columns),
       program_name_(std::move(program_name)),
+      glyphs_(std::make_unique<GlyphTable>(charset)),
       picture_(std::make_unique<TerminalPicture>()),
       spare_(std::make_unique<TerminalPicture>()),
       drawn_(std::make_unique<Screen>()) {
   blank_rows_.fill(true);
   forget(*picture_);
+  picture_->glyphs = glyphs_.get();
 }
 
 Renderer::Renderer(Renderer&&) noexcept = default;
@@ -386,24 +403,71 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
 void Renderer::invalidate() {
   painted_ = false;
   notice_.clear();
+  notice_shown_ = false;
   forget(*picture_);
 }
+
+// A terminal whose content is unknown may also be left in the line-drawing set, by a
+// frame cut short or by another program.
+std::string Renderer::clear_sequence() const {
+  std::string out;
+  if (glyphs_->uses_line_drawing()) out += sequence::ascii_set;
+  out += sequence::whole_screen_scrolls;
+  out += sequence::erase_below;
+  return out;
+}
+
+namespace {
+
+// The words of the notice, wrapped onto the terminal's rows; none when they do not fit.
+std::optional<std::vector<std::string>> wrapped(const std::vector<std::string>& words, int columns, int rows) {
+  std::vector<std::string> lines;
+  for (const std::string& word : words) {
+    if (static_cast<int>(word.size()) > columns) return std::nullopt;
+    if (!lines.empty() && static_cast<int>(lines.back().size() + 1 + word.size()) <= columns) {
+      lines.back() += ' ' + word;
+    } else {
+      lines.push_back(word);
+    }
+  }
+  if (static_cast<int>(lines.size()) > rows) return std::nullopt;
+  return lines;
+}
+
+// The notice in full where it fits, wrapped at spaces, else the first shorter form that
+// fits whole; nothing at all on a terminal too small even for "80x24".
+std::vector<std::string> notice_lines(const std::string& program_name, int rows_needed, int columns, int rows) {
+  std::string need = "80 x " + std::to_string(rows_needed);
+  std::string have = std::to_string(columns) + " x " + std::to_string(rows);
+  std::string short_need = "80x" + std::to_string(rows_needed);
+  std::string short_have = std::to_string(columns) + "x" + std::to_string(rows);
+  std::vector<std::vector<std::string>> forms{
+      {program_name, "needs", need + ";", "this", "terminal", "is", have},
+      {program_name, "needs", short_need + ";", "has", short_have},
+      {"needs", short_need},
+      {short_need},
+  };
+  for (std::vector<std::string>& words : forms) {
+    if (words.front().empty()) words.erase(words.begin());
+    if (auto lines = wrapped(words, columns, rows)) return *lines;
+  }
+  return {};
+}
+
+}  // namespace
 
 // Only the notice, on a cleared terminal; the grid waits until the terminal is large enough.
 std::string Renderer::notice_frame(const Screen& screen) {
   int rows_needed = row_blank(screen, Screen::rows) ? Screen::scroll_rows : Screen::rows;
-  std::string text = program_name_.empty() ? "" : program_name_ + " ";
-  // Appended piece by piece: gcc 12 at -O3 on 32-bit targets warns falsely on "literal" + std::string&&.
-  for (const std::string& piece : {std::string("needs 80 x "), std::to_string(rows_needed), std::string("; this terminal is "),
-                                   std::to_string(terminal_columns_), std::string(" x "), std::to_string(terminal_rows_)})
-    text += piece;
-  text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(terminal_columns_, 1))));
-  if (text == notice_) return {};
+  std::vector<std::string> lines = notice_lines(program_name_, rows_needed, terminal_columns_, terminal_rows_);
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+  if (notice_shown_ && text == notice_) return {};
   invalidate();
   notice_ = text;
-  std::string out;
-  out += sequence::whole_screen_scrolls;
-  out += sequence::erase_below;
+  notice_shown_ = true;
+  notice_rows_ = static_cast<int>(lines.size());
+  std::string out = clear_sequence();
   return out + text;
 }
 
@@ -414,9 +478,9 @@ std::string Renderer::frame(const Screen& screen) {
   std::string out;
   bool was_painted = painted_;  // then the picture shows drawn_, the last frame's screen
   if (!painted_) {
-    out += sequence::whole_screen_scrolls;
-    out += sequence::erase_below;
+    out += clear_sequence();
     notice_.clear();
+    notice_shown_ = false;
     forget(picture);
     for (int row = 1; row <= rows; ++row) blank_cells(picture, row, 1);
     cursor_home(picture);
@@ -448,20 +512,26 @@ std::string Renderer::frame(const Screen& screen) {
   erase_step(picture, screen, out, rows, to_compare, blank_rows_);
   draw_step(picture, *spare_, screen, out, rows, Cell{std::min(screen.cursor_row(), rows), screen.cursor_column()},
             to_compare);
+  leave_line_drawing(picture, out);
   *drawn_ = screen;
   return out;
 }
 
-std::string Renderer::finish(const Screen& screen) {
-  std::string out = frame(screen);
+int Renderer::hand_back_row(const Screen& screen) const {
   int rows = shown_rows(screen, terminal_rows_, terminal_columns_);
-  int last_row = rows == 0 ? 1 : 0;  // the notice's row
+  int last_row = rows == 0 ? std::max(notice_rows_, 1) : 0;  // the notice's last row
   for (int row = rows; row >= 1 && last_row == 0; --row) {
     if (!row_blank(screen, row)) last_row = row;
   }
+  return last_row < terminal_rows_ ? last_row + 1 : 0;
+}
+
+std::string Renderer::finish(const Screen& screen) {
+  std::string out = frame(screen);
+  int row = hand_back_row(screen);
   if (region_set_) out += sequence::whole_screen_scrolls;
-  if (last_row < terminal_rows_) {
-    out += absolute_move(last_row + 1, 1);
+  if (row != 0) {
+    out += absolute_move(row, 1);
   } else {
     out += absolute_move(terminal_rows_, 1) + '\n';
   }

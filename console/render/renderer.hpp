@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/core/screen.hpp"
+#include "console/render/terminal_charset.hpp"
 #include "console/render/terminal_picture.hpp"
 #include "console/render/terminal_sequences.hpp"
 
@@ -52,19 +53,22 @@ namespace console {
 //
 // No colour or attribute sequence is sent: the erases and the glyphs use the colours
 // the terminal has. The whole terminal is cleared only in step 1 and for the notice,
-// and nothing at all is sent when nothing changed.
+// and nothing at all is sent when nothing changed. A terminal that is not UTF-8 gets
+// each glyph as its table says (terminal_charset.hpp); a frame that uses the
+// line-drawing set switches back to ASCII before it ends.
 //
 // A terminal of at least 80 columns and 25 rows shows the grid at its top left. One of
 // 24 rows shows rows 1 to 24 while row 25 is blank (neither program writes there); a
 // non-blank row 25 counts as needing 25 rows. A terminal too small for the grid shows
-// only a one-line notice naming what is needed and what there is.
+// only a notice naming what is needed and what there is, wrapped at spaces over its
+// rows, or in a shorter form where that does not fit, so that whatever shows is whole.
 //
 // The pictures live on the heap and no picture is ever copied onto the stack, so a
 // frame needs little stack (a few hundred bytes of locals).
 class Renderer {
  public:
   explicit Renderer(int terminal_rows = Screen::rows, int terminal_columns = Screen::columns,
-                    std::string program_name = "");
+                    std::string program_name = "", TerminalCharset charset = {});
   Renderer(Renderer&&) noexcept;
   Renderer& operator=(Renderer&&) noexcept;
   ~Renderer();
@@ -80,16 +84,26 @@ class Renderer {
   // of the row below the last non-blank row (a line feed scrolls the terminal when that
   // is past its last row), the cursor shown. The picture is forgotten afterwards.
   std::string finish(const Screen& screen);
+  // The row finish(screen) leaves the cursor on, below the last non-blank row; 0 when
+  // that is past the terminal's last row (finish then scrolls the terminal by one).
+  int hand_back_row(const Screen& screen) const;
+  int terminal_rows() const { return terminal_rows_; }
+  int terminal_columns() const { return terminal_columns_; }
   // What the terminal shows in the grid's area after the last frame, as far as known:
   // cells not shown (row 25 on 24 rows, everything while the notice is up, or before the
   // first frame) are unknown.
   const TerminalPicture& picture() const { return *picture_; }
+  // Whether the last frame drew the grid and nothing since (resize(), invalidate(),
+  // finish(), the notice) made the terminal's content unknown. A frame that is not
+  // written whole must be followed by invalidate().
+  bool knows_picture() const { return painted_; }
 
   // The rows of the grid a terminal of that size shows for `screen`; 0 when too small.
   static int shown_rows(const Screen& screen, int terminal_rows, int terminal_columns);
 
  private:
   std::string notice_frame(const Screen& screen);
+  std::string clear_sequence() const;
 
   int terminal_rows_;
   int terminal_columns_;
@@ -97,6 +111,9 @@ class Renderer {
   bool painted_ = false;       // false: the terminal's content is unknown
   bool region_set_ = false;    // rows 1 to 24 scroll on their own
   std::string notice_;         // the too-small notice that is up, if any
+  bool notice_shown_ = false;  // the notice is up (it may be empty on the smallest terminals)
+  int notice_rows_ = 0;
+  std::unique_ptr<GlyphTable> glyphs_;  // how each glyph is sent
   std::uint64_t scrolls_seen_ = 0;
   std::unique_ptr<TerminalPicture> picture_;
   std::unique_ptr<TerminalPicture> spare_;  // the picture of the other drawing order

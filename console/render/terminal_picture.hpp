@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/core/screen.hpp"
+#include "console/render/terminal_charset.hpp"
 
 namespace console {
 
@@ -18,6 +19,14 @@ struct TerminalPicture {
   // Column 80 was just written: terminals disagree on what BS, LF or a glyph do next,
   // so only CR or an absolute move may follow.
   bool wrap_pending = false;
+  // How glyphs are sent (the renderer's table; none: UTF-8), and whether the line-drawing
+  // set is in force, which no frame leaves it.
+  const GlyphTable* glyphs = nullptr;
+  bool line_drawing_on = false;
+
+  const SentGlyph& sent(std::int16_t code) const {
+    return (glyphs != nullptr ? *glyphs : utf8_glyphs())[static_cast<std::uint8_t>(code)];
+  }
 };
 
 }  // namespace console

@@ -269,6 +269,11 @@ std::size_t JobTerminal::bytes_seen() {
   return output_.size();
 }
 
+std::string JobTerminal::output() {
+  std::lock_guard lock(mutex_);
+  return output_;
+}
+
 bool JobTerminal::sent_escape() {
   std::lock_guard lock(mutex_);
   return output_.find('\x1b') != std::string::npos;

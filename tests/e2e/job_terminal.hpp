@@ -54,6 +54,7 @@ class JobTerminal {
   // From here on the terminal's content counts as unknown (another program wrote over it).
   void forget_screen();
   std::size_t bytes_seen();
+  std::string output();  // every byte the terminal got
   bool sent_escape();
 
   bool wait_stopped(std::chrono::milliseconds timeout = patience);

@@ -98,6 +98,9 @@ TmuxSession::~TmuxSession() {
 }
 
 void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& options) const {
+  std::string command;
+  for (const std::string& word : options.launcher) command += shell_quote(word) + " ";
+  command += shell_quote(program);
   std::ofstream script(dir_ + "/run.sh");
   script << "ulimit -c 0\n"
          << "cd " << shell_quote(dir_) << "\n"
@@ -116,9 +119,14 @@ void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& o
          // long enough, though, for the slowest session on a loaded machine.
          << "( sleep 300; tmux -L " << shell_quote(socket_) << " kill-server ) </dev/null >/dev/null 2>&1 &\n"
          << "stty -g > stty_before\n"
-         << "sh -c 'exec 2>&3 3>&-; echo $$ > pid.part && mv pid.part pid && exec \"$0\"' " << shell_quote(program)
-         << " " << options.input_redirect << " " << options.output_redirect << "\n"
+         << "sh -c 'exec 2>&3 3>&-; echo $$ > pid.part && mv pid.part pid && exec \"$0\" \"$@\"' " << command << " "
+         << options.input_redirect << " " << options.output_redirect << "\n"
          << "echo $? > status.part\n"
+         // A launcher may hand the terminal's modes back a moment after the program ends
+         // (wine's console process does); a program that changed them still shows.
+         << (options.launcher.empty() ? ""
+                                      : "for i in 1 2 3 4 5 6 7 8 9 10; do [ \"$(stty -g)\" = \"$(cat stty_before)\" ] "
+                                        "&& break; sleep 0.1; done\n")
          << "stty -g > stty_after\n"
          << "mv status.part status\n"
          << "trap - HUP\n"

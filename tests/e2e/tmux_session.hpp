@@ -29,6 +29,8 @@ struct PaneOptions {
   std::string input_redirect;   // for the program's standard input, e.g. "</dev/null"; empty: the pane
   std::string output_redirect;  // likewise for standard output
   bool ignore_hangup = false;   // the program starts with SIGHUP ignored, as under nohup
+  // The command the program runs under, e.g. {"wine"}; the program is its last argument.
+  std::vector<std::string> launcher;
 };
 
 struct Cursor {

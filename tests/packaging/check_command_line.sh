@@ -33,12 +33,21 @@ for program in arith eisentest; do
   [ "$out" = "$program (aritmetica) $version" ] || fail "$program --version: '$out', not '$program (aritmetica) $version'"
   [ -z "$err" ] || fail "$program --version wrote to standard error: $err"
 
-  for argument in 12 -h --versions; do
-    run "$program" "$argument"
+  # Not installed, the page beside it (as in the tarballs): man finds it only with -l.
+  mkdir -p "$work/unpacked"
+  cp "$bin/$program" "$work/unpacked/"
+  : >"$work/unpacked/$program.1"
+  "$work/unpacked/$program" --help >"$work/out" 2>&1
+  grep -qF "The manual: man -l $work/unpacked/$program.1" "$work/out" ||
+    fail "$program --help beside its page does not say man -l: $(cat "$work/out")"
+
+  for argument in 12 -h --versions "--version extra" "--help --version"; do
+    # shellcheck disable=SC2086 # the two-word cases are two arguments
+    run "$program" $argument
     [ "$code" -eq 2 ] || fail "$program $argument: status $code, not 2"
     [ -z "$out" ] || fail "$program $argument wrote to standard output: $out"
     [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$program $argument: not one line on standard error: $err"
-    grep -qF -- "'$argument'" <<<"$err" && grep -qF -- "$program --help" <<<"$err" ||
+    grep -qF -- "'${argument##* }'" <<<"$err" && grep -qF -- "$program --help" <<<"$err" ||
       fail "$program $argument: the error names neither the argument nor --help: $err"
   done
 

@@ -3,9 +3,10 @@
 # session and number reference tests run under wine; then whole sessions through the
 # Windows console host (on a fake console, its bytes on a terminal emulator) are held
 # cell for cell to the Linux build's in-process screens; then the real .exe files run
-# under wine in tmux. Prints one summary line; fails, with the log, on a fault.
+# under wine in tmux (the Linux build's e2e_tests, tests/e2e/wine_console_e2e_test.cpp).
+# Prints one summary line; fails, with the log, on a fault.
 #
-# Usage: tests/portability/run_windows.sh <the Linux build's session_rows>
+# Usage: tests/portability/run_windows.sh <the Linux build's session_rows, beside its e2e_tests>
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux_rows=$(realpath "${1:?usage: run_windows.sh <session_rows of the Linux build>}")
@@ -49,7 +50,9 @@ tests_line=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' build-logs/windows-cte
 
 step build-logs/windows-sessions.log tests/portability/windows_sessions.sh "$tree/bin/console_rows.exe" "$linux_rows"
 sessions_line=$(tail -1 build-logs/windows-sessions.log)
-step build-logs/windows-e2e.log tests/portability/wine_console_e2e.sh "$tree/bin" "$(dirname "$linux_rows")"
-e2e_line=$(tail -1 build-logs/windows-e2e.log)
+# The .exe files under wine in tmux, through the e2e harness with wine as the launcher.
+step build-logs/windows-e2e.log env ARITH_WINDOWS_BIN="$PWD/$tree/bin" "$(dirname "$linux_rows")/e2e_tests" \
+  --gtest_filter='WineConsole.*'
+e2e_line="wine console runs: $(grep -Eo 'PASSED  \] [0-9]+ tests?' build-logs/windows-e2e.log | grep -Eo '[0-9]+ tests?') passed"
 wineserver --kill || true
 echo "windows under wine: $tests_line; $sessions_line; $e2e_line; in $((SECONDS - started)) s"

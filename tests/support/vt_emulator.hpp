@@ -16,6 +16,10 @@ class VtEmulator {
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
+  // From here on a terminal of ISO-8859-1: a byte from 0x80 to 0x9F is a C1 control,
+  // which is a fault, and ESC ( 0 and ESC ( B switch G0 to DEC line drawing and back.
+  void take_latin1() { latin1_ = true; }
+  bool line_drawing_on() const { return line_drawing_; }
 
   void feed(std::string_view bytes) {
     bytes_fed_ += bytes.size();
@@ -61,6 +65,14 @@ class VtEmulator {
 
   std::size_t glyph(std::string_view bytes, std::size_t i) {
     unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    if (latin1_) {
+      if (lead >= 0x80 && lead <= 0x9F) {
+        fault("C1 control " + std::to_string(lead));
+      } else {
+        print(line_drawing_ ? dec_graphic(lead) : lead);
+      }
+      return i + 1;
+    }
     std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     if (length == 0 || i + length > bytes.size()) {
       fault("broken UTF-8");
@@ -119,7 +131,19 @@ class VtEmulator {
     for (int column = 1; column <= columns_; ++column) cells_[index(bottom_, column)] = U' ';
   }
 
+  // The glyphs the DEC special graphics set puts at 0x60 to 0x7E that frames use.
+  static char32_t dec_graphic(unsigned char byte) {
+    constexpr std::u32string_view set = U"\u25C6\u2592\u2409\u240C\u240D\u240A\u00B0\u00B1\u2424\u240B\u2518\u2510"
+                                        U"\u250C\u2514\u253C\u23BA\u23BB\u2500\u23BC\u23BD\u251C\u2524\u2534\u252C"
+                                        U"\u2502\u2264\u2265\u03C0\u2260\u00A3\u00B7";
+    return byte >= 0x60 && byte <= 0x7E ? set[byte - 0x60] : byte;
+  }
+
   std::size_t escape(std::string_view bytes, std::size_t i) {
+    if (latin1_ && i + 1 < bytes.size() && bytes[i] == '(' && (bytes[i + 1] == '0' || bytes[i + 1] == 'B')) {
+      line_drawing_ = bytes[i + 1] == '0';
+      return i + 2;
+    }
     if (i >= bytes.size() || bytes[i] != '[') {
       fault("escape other than CSI");
       return i;
@@ -212,6 +236,8 @@ class VtEmulator {
   int column_ = 1;
   bool wrap_pending_ = false;
   bool cursor_visible_ = false;
+  bool latin1_ = false;
+  bool line_drawing_ = false;
   int resets_ = 0;
   std::size_t bytes_fed_ = 0;
   std::vector<char32_t> cells_;

@@ -71,10 +71,45 @@ TEST(CommandLine, AnyOtherArgumentIsOneLineOnStandardErrorWithStatus2) {
   }
 }
 
-TEST(CommandLine, TheFirstArgumentDecides) {
-  EXPECT_EQ(answer({"--version", "--help"}).output, answer({"--version"}).output);
-  EXPECT_EQ(answer({"--help", "12"}).output, answer({"--help"}).output);
-  EXPECT_EQ(answer({"--help", "12"}).exit_status, 0);
+// Nothing may follow the one option: it would be taken as asking for something.
+TEST(CommandLine, AnArgumentAfterTheOptionIsRefused) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--version", "extra"}, "arith: unexpected argument 'extra' after --version; see arith --help\n"},
+      {{"--version", "--help"}, "arith: unexpected argument '--help' after --version; see arith --help\n"},
+      {{"--help", "12", "13"}, "arith: unexpected argument '12' after --help; see arith --help\n"},
+      {{"--help", ""}, "arith: unexpected argument '' after --help; see arith --help\n"},
+  };
+  for (const Case& c : cases) {
+    CommandLineAnswer a = answer(c.arguments);
+    EXPECT_FALSE(a.start_program) << c.error;
+    EXPECT_EQ(a.exit_status, 2) << c.error;
+    EXPECT_EQ(a.output, "") << c.error;
+    EXPECT_EQ(a.error, c.error);
+  }
+}
+
+TEST(CommandLine, OnWindowsSlashQuestionMarkIsTheHelpAndTheGuideTheManual) {
+  console::HelpHost windows{true, ""};
+  std::vector<std::string_view> slash{"/?"};
+  std::vector<std::string_view> help{"--help"};
+  CommandLineAnswer a = answer_command_line(about, slash, windows);
+  EXPECT_EQ(a.exit_status, 0);
+  EXPECT_EQ(a.output, answer_command_line(about, help, windows).output);
+  EXPECT_NE(a.output.find("README.txt"), std::string::npos) << a.output;
+  EXPECT_NE(a.output.find("/?"), std::string::npos) << a.output;
+  EXPECT_EQ(a.output.find("man "), std::string::npos) << a.output;
+  // Elsewhere it is an argument like any other.
+  EXPECT_EQ(answer(slash).exit_status, 2);
+}
+
+TEST(CommandLine, AProgramNotInstalledNamesItsPageForManL) {
+  std::vector<std::string_view> help{"--help"};
+  CommandLineAnswer a = answer_command_line(about, help, console::HelpHost{false, "/opt/aritmetica/arith.1"});
+  EXPECT_TRUE(a.output.ends_with("The manual: man -l /opt/aritmetica/arith.1\n")) << a.output;
 }
 
 }  // namespace

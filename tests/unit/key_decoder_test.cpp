@@ -227,6 +227,10 @@ TEST(KeyDecoder, RepliesReportsAndPasteMarkersGiveNoKey) {
       "\xc2\x9b?62;22c",
       "\x1b[?62;22c",                         // device attributes
       "\x1b[>41;388;0c",
+      "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",  // xterm's, past the parameter bound
+      "\x9b?64;1;2;6;9;15;16;17;18;21;22;28c",
+      "\x1b[>0;95;0;1;2;3;4;5;6;7;8;9;10;11;12c",
+      "\x1b[2;1;1;112;112;1;0x",                // terminal parameters, 18 bytes and no marker
       "\x1b[0n",                              // status report
       "\x1b[24;80R",                          // cursor position
       "\x1b[?2004;1$y",                       // mode reports

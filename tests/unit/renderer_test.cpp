@@ -328,6 +328,44 @@ TEST(Renderer, TooSmallATerminalShowsOnlyTheNoticeUntilItGrows) {
   EXPECT_TRUE(shows(grown, screen));
 }
 
+// Whatever the notice says is whole and true: wrapped at spaces, shortened where even
+// that does not fit, and nothing on a terminal too small for any form of it.
+TEST(Renderer, TheNoticeIsWholeAtEverySize) {
+  struct Case {
+    int columns, rows;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {44, 13, {"arith needs 80 x 24; this terminal is", "44 x 13"}},
+      {40, 10, {"arith needs 80 x 24; this terminal is", "40 x 10"}},
+      {20, 5, {"arith needs 80 x 24;", "this terminal is", "20 x 5"}},
+      {79, 1, {"arith needs 80 x 24; this terminal is 79 x 1"}},
+      {30, 1, {"arith needs 80x24; has 30x1"}},
+      {8, 2, {"needs", "80x24"}},
+      {5, 1, {"80x24"}},
+      {1, 1, {}},
+  };
+  Screen screen;
+  draw_menu(screen);
+  for (const Case& c : cases) {
+    Renderer renderer(c.rows, c.columns, "arith");
+    VtEmulator terminal(c.rows, U'#', c.columns);
+    terminal.feed(renderer.frame(screen));
+    EXPECT_TRUE(terminal.faults().empty()) << c.columns << "x" << c.rows;
+    for (int row = 1; row <= c.rows; ++row) {
+      std::string shown;
+      for (int column = 1; column <= c.columns; ++column) shown += static_cast<char>(terminal.at(row, column));
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      std::string wanted = row <= static_cast<int>(c.lines.size()) ? c.lines[row - 1] : "";
+      EXPECT_EQ(shown, wanted) << c.columns << "x" << c.rows << " row " << row;
+    }
+    EXPECT_EQ(renderer.frame(screen), "") << "the notice stays as it is";
+    std::string out = renderer.finish(screen);
+    terminal.feed(out);
+    EXPECT_EQ(terminal.cursor_row(), std::min(c.rows, static_cast<int>(c.lines.size()) + 1)) << c.columns << "x" << c.rows;
+  }
+}
+
 TEST(Renderer, TwentyFourRowsShowRows1To24WhileRow25IsBlank) {
   Rig rig(24);
   Screen& s = rig.screen;

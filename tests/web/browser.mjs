@@ -1,5 +1,5 @@
-// Headless Chromium on the built page, served by the site's own server on a free
-// loopback port. Shared by the browser test and the screenshot tool.
+// The browsers on the built page, served by the site's own server on a free
+// loopback port. Shared by the browser tests, the benchmark and the screenshot tool.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
+import { launchWebKit } from './webdriver.mjs';
 
 const SERVER = fileURLToPath(new URL('../../web/serve.py', import.meta.url));
 
@@ -24,8 +25,10 @@ export function serve(site, extra = []) {
   });
 }
 
+const puppeteerIn = (modules) => createRequire(join(resolve(modules), 'node_modules', '_'))('puppeteer-core');
+
 export async function launch(modules, chromium) {
-  const puppeteer = createRequire(join(resolve(modules), 'node_modules', '_'))('puppeteer-core');
+  const puppeteer = puppeteerIn(modules);
   const profile = mkdtempSync(join(tmpdir(), 'web-test-profile-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -39,6 +42,18 @@ export async function launch(modules, chromium) {
     rmSync(profile, { recursive: true, force: true });
   };
   return { browser, close };
+}
+
+// The engines the page's sessions run in: Chromium, Firefox ESR over WebDriver BiDi
+// (Debian's firefox-esr) and WebKitGTK, Safari's engine, through its WebDriver server.
+export const ENGINES = ['chromium', 'firefox', 'webkit'];
+
+export async function launchEngine(engine, modules, chromium) {
+  if (engine === 'chromium') return launch(modules, chromium);
+  if (engine === 'webkit') return launchWebKit();
+  if (engine !== 'firefox') throw new Error(`no engine ${engine}`);
+  const browser = await puppeteerIn(modules).launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true });
+  return { browser, close: () => browser.close() };
 }
 
 // Resolves once the page shows one of `states` in body[data-state].

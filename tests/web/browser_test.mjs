@@ -1,17 +1,20 @@
 // The page in headless Chromium against in-process runs of the same keys. Every key is
 // typed on the page as a user types it; after each step the page's 25 rows, read from
 // the terminal emulator's buffer, its cursor and its state must equal what the native
-// session_rows tool prints for the keys so far, cell for cell.
+// session_rows tool prints for the keys so far, cell for cell. In Chromium, Firefox or
+// WebKitGTK; the site served, or the one-file page from file:// when it is given.
 //
-// Usage: node browser_test.mjs <site> <npm folder with puppeteer-core> <chromium> <session_rows>
-import { launch, serve, waitForState } from './browser.mjs';
+// Usage: node browser_test.mjs <site> <npm folder with puppeteer-core> <chromium> <session_rows> [engine] [one-file page]
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { launchEngine, serve, waitForState } from './browser.mjs';
 import { differences, pageScreen, references, report, sessionProblems } from './session.mjs';
 
-const [site, modules, chromium, rowsTool] = process.argv.slice(2);
+const [site, modules, chromium, rowsTool, engine = 'chromium', single] = process.argv.slice(2);
 const reference = references(rowsTool);
 const { check, finish } = report();
 if (!rowsTool) {
-  console.error('usage: node browser_test.mjs <site> <npm folder> <chromium> <session_rows>');
+  console.error('usage: node browser_test.mjs <site> <npm folder> <chromium> <session_rows> [engine] [one-file page]');
   process.exit(2);
 }
 
@@ -67,13 +70,18 @@ async function playSession(page, session) {
   check(session.name, await sessionProblems(page, session, reference));
 }
 
+// From file:// the one-file page stands for the site's index.html.
+const address = (origin, query) => (single ? pathToFileURL(resolve(single)).href + query.replace(/^index\.html/, '')
+  : `${origin}/${query}`);
+const ownFile = (origin, url) => (single ? url.startsWith('file:') : url.startsWith(origin + '/'));
+
 async function openProgram(browser, origin, query) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 720 });
   const outside = [];
   const errors = [];
   page.on('request', (request) => {
-    if (!request.url().startsWith(origin + '/') && !request.url().startsWith('data:')) outside.push(request.url());
+    if (!ownFile(origin, request.url()) && !request.url().startsWith('data:')) outside.push(request.url());
   });
   page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
   page.on('response', (response) => {
@@ -83,7 +91,10 @@ async function openProgram(browser, origin, query) {
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warning') errors.push(`console: ${message.text()}`);
   });
-  await page.goto(`${origin}/${query}`);
+  await page.goto(address(origin, query));
+  // What the engine's driver cannot listen to, the page's own timings still show.
+  outside.push(...await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)
+    .filter((name) => !name.startsWith('data:') && new URL(name).origin !== location.origin)));
   return { page, outside, errors };
 }
 
@@ -94,7 +105,7 @@ function checkQuiet(name, opened) {
 }
 
 const server = await serve(site);
-const { browser, close } = await launch(modules, chromium);
+const { browser, close } = await launchEngine(engine, modules, chromium);
 try {
   for (const session of [ARITH_ALL_TOOLS, EISENTEST, EISENTEST_ERROR]) {
     const opened = await openProgram(browser, server.origin, `index.html?program=${session.program}`);
@@ -142,4 +153,4 @@ try {
   server.stop();
 }
 
-finish('web');
+finish(`web, ${engine}, ${single ? 'from file://' : 'served'}`);

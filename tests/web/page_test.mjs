@@ -29,7 +29,7 @@ async function open(context, url, viewport = { width: 1000, height: 720 }) {
 async function chord(page, modifiers, key) {
   for (const modifier of modifiers) await page.keyboard.down(modifier);
   await page.keyboard.press(key);
-  for (const modifier of modifiers.toReversed()) await page.keyboard.up(modifier);
+  for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
 }
 
 const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());

@@ -1,11 +1,17 @@
-# Sourced by tests/web/run.sh and tools/web-screenshot, from the top of the tree: builds
-# the site and installs puppeteer-core and Lighthouse as locked (no browser download:
-# they drive Debian's chromium). Sets chromium and npm_dir.
-chromium=$(command -v chromium || true)
-if [ -z "$chromium" ]; then
-  echo "web: no chromium on PATH (Debian's package chromium)" >&2
-  exit 1
-fi
+# Sourced by tests/web/run.sh, ./bench and tools/web-screenshot, from the top of the tree:
+# installs the browsers (Debian's own: npm downloads none), builds the site and installs
+# puppeteer-core and Lighthouse as locked. Sets chromium and npm_dir.
+source tools/packages.sh
+web_need=()
+command -v chromium >/dev/null || web_need+=(chromium)
+command -v node >/dev/null || web_need+=(nodejs)
+command -v npm >/dev/null || web_need+=(npm)
+# The page's sessions in Firefox ESR and in WebKitGTK, Safari's engine, in a virtual display.
+command -v firefox-esr >/dev/null || web_need+=(firefox-esr)
+command -v WebKitWebDriver >/dev/null || web_need+=(webkit2gtk-driver)
+command -v Xvfb >/dev/null || web_need+=(xvfb)
+install_packages web "${web_need[@]}"
+chromium=$(command -v chromium)
 
 ./build-web | sed 's/^/web: /'
 
@@ -14,6 +20,9 @@ mkdir -p "$npm_dir"
 # npm ci starts from nothing each time; skip it while the lock is the one installed.
 if ! cmp -s tests/web/package-lock.json "$npm_dir/installed-lock.json"; then
   cp tests/web/package.json tests/web/package-lock.json "$npm_dir/"
-  (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  if ! (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+    echo "web: npm ci failed: the npm registry must be reachable (npm config get registry: $(npm config get registry))" >&2
+    exit 1
+  fi
   cp tests/web/package-lock.json "$npm_dir/installed-lock.json"
 fi

@@ -1,4 +1,4 @@
-// Runs a small program through terminal_main on the real console and reports the
+// Runs a small program through program_main on the real console and reports the
 // console's modes and output code page before, during and after the run, so the wine
 // runs can see that the set-up took on a real console and that the way out undid it.
 // The program waits for one key; the report comes after the way out.
@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "console/core/console.hpp"
-#include "console/hosts/posix/terminal_main.hpp"
+#include "console/hosts/program_main.hpp"
 
 namespace {
 
@@ -31,7 +31,7 @@ ConsoleState now() {
 int main() {
   ConsoleState before = now();
   ConsoleState during;
-  int status = console::terminal_main("console_modes_check", [&](console::Console& console) {
+  int status = console::program_main("console_modes_check", [&](console::Console& console) {
     console.clear_screen();
     during = now();
     console.print_text("press a key");

@@ -45,6 +45,8 @@ class FakeConsole final : public console::WindowsIo {
   PHANDLER_ROUTINE handler = nullptr;
   int handlers_added = 0;
   bool ran_out = false;  // a wait found no input left
+  DWORD processes = 2;   // on the console: the program and the shell it was started from
+  std::string title;
   std::string written;
 
   // One key press and its release.
@@ -190,6 +192,11 @@ class FakeConsole final : public console::WindowsIo {
     return TRUE;
   }
   BOOL close(HANDLE) override { return TRUE; }
+  DWORD console_process_count() override { return processes; }
+  BOOL set_title(const char* text) override {
+    title = text;
+    return TRUE;
+  }
   std::chrono::milliseconds now() override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -99,11 +100,50 @@ TEST_P(WindowsHostWayOut, LeavesTheConsoleAsItWas) {
   EXPECT_EQ(exit.reason, GetParam().reason);
   expect_console_as_before(fake);
   expect_handed_back(fake);
+  // Started from a shell, which keeps the screen: no line, no wait.
+  EXPECT_FALSE(fake.has_written(WindowsHost::close_prompt));
+  EXPECT_TRUE(fake.title.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, WindowsHostWayOut,
-    testing::Values(WayOut{"ending_key", [](FakeConsole& f) { f.type("q"); }, ExitReason::end},
+// Alone on its console, as when started from Explorer: the last screen stays with the
+// line below it until a key, whichever way the run ended.
+class WindowsHostAlone : public WindowsHostWayOut {};
+
+TEST_P(WindowsHostAlone, WaitsForAKeyBelowTheLastScreen) {
+  FakeConsole fake;
+  fake.processes = 1;
+  fake.block_when_empty = true;
+  GetParam().keys(fake);
+  std::atomic<bool> finished{false};
+  bool waited = false;
+  std::string line;
+  std::thread user([&] {
+    if (eventually([&] { return fake.has_written(WindowsHost::close_prompt); })) {
+      std::this_thread::sleep_for(100ms);
+      waited = !finished;
+      line = fake.row(fake.screen.cursor_row());
+    }
+    fake.type(" ");
+  });
+  console::ProgramExit exit;
+  {
+    WindowsHost host(fake.size, fake, "arith");
+    exit = console::run_session(host, arith::run_arith);
+    host.finish();
+    finished = true;
+  }
+  user.join();
+  EXPECT_EQ(exit.reason, GetParam().reason);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(line, WindowsHost::close_prompt);
+  EXPECT_EQ(fake.screen.cursor_row(), last_non_blank_row(fake.screen));
+  EXPECT_TRUE(fake.screen.faults().empty()) << fake.screen.faults().front();
+  EXPECT_TRUE(fake.title.empty());
+  expect_console_as_before(fake);
+}
+
+const WayOut ways[] = {
+                    WayOut{"ending_key", [](FakeConsole& f) { f.type("q"); }, ExitReason::end},
                     WayOut{"ctrl_c_at_the_menu", [](FakeConsole& f) { f.ctrl_c(); }, ExitReason::break_key},
                     WayOut{"ctrl_c_in_the_line_editor",
                            [](FakeConsole& f) {
@@ -113,7 +153,31 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            ExitReason::break_key},
                     WayOut{"error_stop", [](FakeConsole& f) { f.type("2"); f.key(VK_RETURN, L'\r'); f.type("0"); f.key(VK_RETURN, L'\r'); f.type("0"); f.key(VK_RETURN, L'\r'); }, ExitReason::error},
-                    WayOut{"end_of_input", [](FakeConsole& f) { f.type("1"); }, ExitReason::end}));
+                    WayOut{"end_of_input", [](FakeConsole& f) { f.type("1"); }, ExitReason::end}};
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowsHostWayOut, testing::ValuesIn(ways));
+// Every way but the end of input, which no key can follow.
+INSTANTIATE_TEST_SUITE_P(Ways, WindowsHostAlone, testing::ValuesIn(ways, ways + 4));
+
+// With the last screen down to the window's last row, the line would scroll it: it goes
+// into the title instead.
+TEST(WindowsHost, AloneWithNoRowToSpareAsksInTheTitle) {
+  FakeConsole fake(24);
+  fake.processes = 1;
+  fake.typed_when_waited = true;  // so the key stays in the console until the wait
+  fake.type("x");                 // typed before the end: it does not close the window
+  {
+    WindowsHost host(fake.size, fake, "arith");
+    console::run_session(host, [](console::Console& console) {
+      console.locate(24, 1);
+      console.print_text("row 24");
+    });
+    host.finish();
+  }
+  EXPECT_EQ(fake.title, WindowsHost::close_prompt);
+  EXPECT_FALSE(fake.has_written(WindowsHost::close_prompt));
+  EXPECT_TRUE(fake.ran_out) << "the key typed before the end closed the window";
+}
 
 TEST(WindowsHost, CtrlBreakFromTheConsoleBreaks) {
   FakeConsole fake;
@@ -196,6 +260,23 @@ TEST(WindowsHost, CrashRestoresModesAndCodePage) {
   EXPECT_EQ(fake.output_mode, FakeConsole::initial_output_mode);
   EXPECT_EQ(fake.code_page, 437u);
   EXPECT_TRUE(fake.screen.cursor_visible());
+}
+
+// Alt with Backspace or Enter is a key without a character, which a field ignores.
+TEST(WindowsHost, AltEnterAndAltBackspaceAreIgnoredInAField) {
+  FakeConsole fake;
+  fake.type("2");
+  fake.type("12");
+  fake.key(VK_BACK, 8, LEFT_ALT_PRESSED);
+  fake.key(VK_RETURN, L'\r', LEFT_ALT_PRESSED);
+  fake.type("3");
+  fake.key(VK_RETURN, L'\r');
+  run_arith(fake);
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row) {
+    shown = shown || row_text(fake.screen, row).find("Valor do primeiro inteiro : 123") != std::string::npos;
+  }
+  EXPECT_TRUE(shown);
 }
 
 // A held key comes as one event with a repeat count.

@@ -40,7 +40,7 @@ row_windows() {
   mkdir -p "$stage"
   install -m 755 "$build/bin/arith.exe" "$build/bin/eisentest.exe" "$stage/"
   "$(strip_of windows)" --strip-all "$stage/arith.exe" "$stage/eisentest.exe"
-  windows_text "$src/README.md" "$stage/README.txt"
+  install -m 644 "$src/packaging/windows/README.txt" "$stage/README.txt"  # the Windows guide, CRLF and BOM already
   windows_text "$src/LICENSE" "$stage/LICENSE.txt"
   python3 "$src/tools/release/archive.py" zip "$dist/$name.zip" "$stage"
   made "$name.zip"

@@ -47,8 +47,8 @@ bool same_modes(const termios& a, const termios& b) {
 
 std::optional<TerminalSize> terminal_size(TerminalIo& io) { return io.size(output_fd); }
 
-TerminalHost::TerminalHost(TerminalSize size, TerminalIo& io, std::string program_name)
-    : io_(io), program_name_(program_name), renderer_(size.rows, size.columns, std::move(program_name)) {
+TerminalHost::TerminalHost(TerminalSize size, TerminalIo& io, std::string program_name, TerminalCharset charset)
+    : io_(io), program_name_(program_name), renderer_(size.rows, size.columns, std::move(program_name), charset) {
   set_up();
 }
 
@@ -145,13 +145,12 @@ void TerminalHost::finish() {
 }
 
 const TerminalPicture* TerminalHost::believed_picture() const {
-  bool known = picture_known_ && !signal_flags.resize_pending.load() && !signal_flags.continued.load();
+  bool known = renderer_.knows_picture() && !signal_flags.resize_pending.load() && !signal_flags.continued.load();
   return known ? &renderer_.picture() : nullptr;
 }
 
 void TerminalHost::write_last_frame() {
   write_out(renderer_.finish(last_screen_), Cut::never, exit_deadline);
-  picture_known_ = false;
 }
 
 void TerminalHost::present(const Screen& screen) {
@@ -164,13 +163,11 @@ void TerminalHost::present(const Screen& screen) {
     if (output_broken_ || leaving_ || ending()) return;
     Written written = write_out(renderer_.frame(screen), Cut::on_ending_or_suspend, std::nullopt);
     if (written == Written::all) {
-      picture_known_ = true;
       repaint_pending_ = false;
       return;
     }
     // The rest of the frame is dropped, so what the terminal shows is unknown.
     renderer_.invalidate();
-    picture_known_ = false;
   }
 }
 
@@ -186,7 +183,6 @@ void TerminalHost::take_pending_signals() {
 void TerminalHost::suspend() {
   if (leaving_ || ending()) return;
   Written written = write_out(renderer_.finish(last_screen_), Cut::on_ending, exit_deadline);
-  picture_known_ = false;
   if (written == Written::cut) return;
   try {
     set_modes(saved_modes_, false);
@@ -221,7 +217,6 @@ void TerminalHost::resume() {
     input_ended();  // keys cannot be read as keys: the run ends as at the end of input
   }
   renderer_.invalidate();
-  picture_known_ = false;
   signal_flags.resize_pending = true;  // it may have changed meanwhile
   repaint_pending_ = true;
 }
@@ -232,7 +227,6 @@ void TerminalHost::apply_resize() {
   } else {
     renderer_.invalidate();
   }
-  picture_known_ = false;
   repaint_pending_ = true;
 }
 

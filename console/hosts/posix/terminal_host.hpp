@@ -33,7 +33,8 @@ class TerminalHost : public Host {
 
   // Standard input and output must be a terminal; the name goes into the notice shown
   // while the terminal is too small.
-  explicit TerminalHost(TerminalSize size, TerminalIo& io = system_terminal_io(), std::string program_name = "");
+  explicit TerminalHost(TerminalSize size, TerminalIo& io = system_terminal_io(), std::string program_name = "",
+                        TerminalCharset charset = {});
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -86,7 +87,6 @@ class TerminalHost : public Host {
   bool finished_ = false;
   bool closed_ = false;
   bool output_broken_ = false;
-  bool picture_known_ = false;
   bool repaint_pending_ = false;
   bool leaving_ = false;  // a break or termination was reported: the run is ending
   // Must stay the last member: when set-up throws, its destructor runs the undo steps,

@@ -1,11 +1,15 @@
 #include "console/hosts/posix/terminal_io.hpp"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 namespace console {
 namespace {
@@ -63,6 +67,27 @@ class SystemTerminalIo final : public TerminalIo {
 TerminalIo& system_terminal_io() {
   static SystemTerminalIo io;
   return io;
+}
+
+TerminalCharset environment_charset() {
+  std::string name;
+  std::string codeset;
+  if (const char* set = std::setlocale(LC_CTYPE, "")) {
+    name = set;
+    codeset = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, "C");
+  } else {
+    // Not installed here (as over ssh from another machine): the name may still say it.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value != nullptr && *value != '\0') {
+        name = value;
+        break;
+      }
+    }
+  }
+  const char* term = std::getenv("TERM");
+  return TerminalCharset{charset_of_locale(name, codeset), has_line_drawing(term != nullptr ? term : "")};
 }
 
 }  // namespace console

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "console/render/terminal_charset.hpp"
+
 namespace console {
 
 struct TerminalSize {
@@ -42,5 +44,9 @@ class TerminalIo {
 
 // The system's own calls.
 TerminalIo& system_terminal_io();
+
+// The terminal's character set, from the locale of the environment (LC_ALL, LC_CTYPE,
+// LANG) and TERM. The process's own locale stays "C".
+TerminalCharset environment_charset();
 
 }  // namespace console

@@ -1,4 +1,4 @@
-#include "console/hosts/posix/terminal_main.hpp"
+#include "console/hosts/program_main.hpp"
 
 #include <sys/resource.h>
 #include <termios.h>
@@ -15,6 +15,7 @@
 #include "console/core/session.hpp"
 #include "console/hosts/posix/terminal_host.hpp"
 #include "console/hosts/posix/terminal_signals.hpp"
+#include "console/hosts/start_refusal.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>
@@ -24,66 +25,48 @@
 namespace console {
 namespace {
 
-std::string kibibytes(rlim_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
-
-// The stack limit must hold what the programs need (their deepest path, measured, with
-// room to spare); below it they would crash on their first frame.
-std::optional<std::string> stack_refusal(const std::string& program_name) {
+// What the programs need of the terminal, as found. The foreground is not sought here:
+// seeking it may stop the job, which is for a terminal that will do otherwise.
+StartFacts start_facts() {
+  StartFacts facts;
   rlimit limit{};
-  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= stack_need) {
-    return std::nullopt;
+  if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    facts.stack_bytes = static_cast<std::size_t>(limit.rlim_cur);
   }
-  return program_name + ": Program too big to fit in memory: needs " + kibibytes(stack_need) + " of stack, has " +
-         kibibytes(limit.rlim_cur);
+  facts.input_is_device = isatty(STDIN_FILENO) == 1;
+  facts.output_is_device = isatty(STDOUT_FILENO) == 1;
+  // Without it as the controlling terminal (setsid), neither the break key nor a
+  // resize would reach the program, and the shell would take the terminal back.
+  // The foreground query, not the session one: qemu-user leaves the session id unset.
+  facts.controlling_terminal = tcgetpgrp(STDIN_FILENO) != -1;
+  // A terminal that says it cannot move the cursor gets no escape sequence at all.
+  const char* term = std::getenv("TERM");
+  facts.moves_the_cursor = term == nullptr || std::strcmp(term, "dumb") != 0;
+  if (std::optional<TerminalSize> size = terminal_size()) facts.size = DeviceSize{size->columns, size->rows};
+  return facts;
 }
 
-// A terminal that says it cannot move the cursor gets no escape sequence at all.
-std::optional<std::string> term_refusal(const std::string& program_name) {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || std::strcmp(term, "dumb") != 0) return std::nullopt;
-  return program_name + ": needs a terminal that can move the cursor; TERM is dumb";
+// A job in the background waits stopped until the shell brings it to the foreground, as
+// the first change of the modes would make it do, were SIGTTOU not ignored. When it does
+// not stop (SIGTTIN ignored too, or nobody left to continue it), it is not there.
+bool reach_foreground() {
+  constexpr int attempts = 8;  // a user may run `bg` a few times; an orphaned job never stops
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) return true;
+    struct sigaction input_stop{};
+    if (sigaction(SIGTTIN, nullptr, &input_stop) != 0 || input_stop.sa_handler != SIG_DFL) break;
+    kill(0, SIGTTIN);
+  }
+  return false;
 }
 
 // The one line saying what the program needs and what it found; none when the
 // terminal will do.
 std::optional<std::string> refusal(const std::string& program_name) {
-  bool input = isatty(STDIN_FILENO) == 1;
-  bool output = isatty(STDOUT_FILENO) == 1;
-  if (!input || !output) {
-    const char* found = !input && !output ? "standard input and output are not terminals"
-                        : !input          ? "standard input is not a terminal"
-                                          : "standard output is not a terminal";
-    return program_name + ": needs a terminal on standard input and output; " + found;
-  }
-  // Without it as the controlling terminal (setsid), neither the break key nor a
-  // resize would reach the program, and the shell would take the terminal back.
-  // The foreground query, not the session one: qemu-user leaves the session id unset.
-  if (tcgetpgrp(STDIN_FILENO) == -1) {
-    return program_name + ": needs its controlling terminal on standard input; this one is not";
-  }
-  if (std::optional<std::string> why = term_refusal(program_name)) return why;
-  std::string need = program_name + ": needs a terminal of at least 80 columns and 24 rows; ";
-  std::optional<TerminalSize> size = terminal_size();
-  if (!size) return need + "the size of this one cannot be read";
-  if (size->columns < Screen::columns || size->rows < Screen::scroll_rows) {
-    return need + "this one has " + std::to_string(size->columns) + " columns and " + std::to_string(size->rows) +
-           " rows";
-  }
-  return std::nullopt;
-}
-
-// A job in the background waits stopped until the shell brings it to the foreground, as
-// the first change of the modes would make it do, were SIGTTOU not ignored. When it does
-// not stop (SIGTTIN ignored too, or nobody left to continue it), it refuses.
-std::optional<std::string> foreground_refusal(const std::string& program_name) {
-  constexpr int attempts = 8;  // a user may run `bg` a few times; an orphaned job never stops
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) return std::nullopt;
-    struct sigaction input_stop{};
-    if (sigaction(SIGTTIN, nullptr, &input_stop) != 0 || input_stop.sa_handler != SIG_DFL) break;
-    kill(0, SIGTTIN);
-  }
-  return program_name + ": needs the terminal in the foreground; it runs in the background (try fg)";
+  StartFacts facts = start_facts();
+  if (std::optional<std::string> why = start_refusal(program_name, ScreenDevice::terminal, facts)) return why;
+  facts.in_foreground = reach_foreground();
+  return start_refusal(program_name, ScreenDevice::terminal, facts);
 }
 
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
@@ -106,11 +89,8 @@ void restore_after_sanitizer_report() { tcsetattr(STDIN_FILENO, TCSANOW, &modes_
 
 }  // namespace
 
-int terminal_main(const char* program_name, const std::function<void(Console&)>& program) {
-  std::optional<std::string> why = stack_refusal(program_name);
-  if (!why) why = refusal(program_name);
-  if (!why) why = foreground_refusal(program_name);
-  if (why) {
+int program_main(const char* program_name, const std::function<void(Console&)>& program) {
+  if (std::optional<std::string> why = refusal(program_name)) {
     say(*why);
     return 0;
   }
@@ -122,7 +102,7 @@ int terminal_main(const char* program_name, const std::function<void(Console&)>&
 #endif
     try {
       host.emplace(terminal_size().value_or(TerminalSize{Screen::columns, Screen::rows}), system_terminal_io(),
-                   program_name);
+                   program_name, environment_charset());
     } catch (const std::exception& failure) {
       say(std::string(program_name) + ": cannot take over the terminal: " + failure.what());
       return 0;

@@ -33,8 +33,6 @@ std::atomic<int> shared_output_flags{0};
 
 // Also read by the crash handler, but written only while no handler of ours is in.
 termios modes_before{};
-std::array<char, 64> crash_reset{};  // the handler may not allocate
-std::size_t crash_reset_size = 0;
 
 struct Handled {
   int signal = 0;
@@ -81,17 +79,6 @@ bool inherited_ignore_stands(int signal) {
   return signal != SIGINT && signal != SIGTERM && signal != SIGQUIT && signal != SIGWINCH && signal != SIGCONT;
 }
 
-void build_crash_reset() {
-  // The scroll region reset and the cursor shown, the cursor kept where the crash left it.
-  constexpr std::array<std::string_view, 5> parts{sequence::save_cursor, sequence::whole_screen_scrolls,
-                                                  sequence::restore_cursor, sequence::show_cursor, "\r\n"};
-  crash_reset_size = 0;
-  for (std::string_view part : parts) {
-    std::copy(part.begin(), part.end(), crash_reset.begin() + static_cast<long>(crash_reset_size));
-    crash_reset_size += part.size();
-  }
-}
-
 void wake_the_wait() noexcept {
   int saved_errno = errno;
   char byte = 1;
@@ -116,7 +103,7 @@ void on_flag_signal(int signal) {
 void restore_after_crash(TerminalIo& io) noexcept {
   if (raw_modes_set.load()) io.tcsetattr(input_fd, TCSANOW, &modes_before);
   if (int fd = shared_output_fd.load(); fd >= 0) io.set_status_flags(fd, shared_output_flags.load());
-  io.write(crash_output_fd.load(), crash_reset.data(), crash_reset_size);
+  io.write(crash_output_fd.load(), sequence::crash_reset.data(), sequence::crash_reset.size());
 }
 
 void on_crash_signal(int signal, siginfo_t* info, void*) {
@@ -150,7 +137,6 @@ sigset_t flag_signal_set() { return set_of(flag_signals.data(), flag_signals.dat
 
 void attach_signal_handlers(TerminalIo& io, int wake_fd, int output_fd, const termios& modes) {
   modes_before = modes;
-  build_crash_reset();
   wake_write_fd = wake_fd;
   crash_output_fd = output_fd;
   raw_modes_set = false;

@@ -48,9 +48,18 @@ std::atomic<bool> input_mode_changed{false};
 std::atomic<bool> output_mode_changed{false};
 std::atomic<bool> code_page_changed{false};
 
-// The scroll region reset and the cursor shown, the cursor kept where the crash left
-// it; built at set-up, since a crash handler should not allocate.
-std::string crash_reset;
+// The scroll region reset and the cursor shown, the cursor kept where the crash left it.
+constexpr auto crash_reset = [] {
+  struct Bytes {
+    std::array<char, 32> data{};
+    std::size_t size = 0;
+  } bytes;
+  for (std::string_view part : {sequence::save_cursor, sequence::whole_screen_scrolls, sequence::restore_cursor,
+                                sequence::show_cursor, std::string_view("\r\n")}) {
+    for (char c : part) bytes.data[bytes.size++] = c;
+  }
+  return bytes;
+}();
 
 BOOL WINAPI on_control_event(DWORD type) {
   WindowsIo* io = handler_io.load();
@@ -80,7 +89,7 @@ void restore_console_after_crash() noexcept {
   if (io == nullptr) return;
   if (output_mode_changed.exchange(false)) {
     DWORD written = 0;
-    io->write(saved.output, crash_reset.data(), static_cast<DWORD>(crash_reset.size()), &written);
+    io->write(saved.output, crash_reset.data.data(), static_cast<DWORD>(crash_reset.size), &written);
     io->set_mode(saved.output, saved.output_mode);
   }
   if (input_mode_changed.exchange(false)) io->set_mode(saved.input, saved.input_mode);
@@ -88,7 +97,7 @@ void restore_console_after_crash() noexcept {
 }
 
 WindowsHost::WindowsHost(ConsoleSize size, WindowsIo& io, std::string program_name)
-    : io_(io), renderer_(size.rows, size.columns, std::move(program_name)), size_(size) {
+    : io_(io), renderer_(size.rows, size.columns, std::move(program_name)) {
   set_up();
 }
 
@@ -105,8 +114,9 @@ void WindowsHost::set_up() {
   }
   before.code_page = io_.output_code_page();
   saved = before;
-  crash_reset = std::string(sequence::save_cursor) + std::string(sequence::whole_screen_scrolls) +
-                std::string(sequence::restore_cursor) + std::string(sequence::show_cursor) + "\r\n";
+  // Asked as the program starts: a Ctrl-C event reaches every process on the console,
+  // and a shell it ends would leave the program alone by its end.
+  alone_on_console_ = io_.console_process_count() == 1;
   break_requested = false;
   termination_event = -1;
   host_finished = false;
@@ -151,8 +161,39 @@ void WindowsHost::set_up() {
   if (!io_.set_mode(input_, input_mode)) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "SetConsoleMode");
   }
+  // Runs after the last frame, while the keys are still the host's.
+  exit_steps_.push([this] { keep_window_open(); });
   // The first frame sets the scroll region; the last one resets it.
   exit_steps_.push([this] { write_out(renderer_.finish(last_screen_)); });
+}
+
+void WindowsHost::keep_window_open() {
+  if (!alone_on_console_ || termination_event.load() != -1 || closed_) return;
+  // The line goes on the row the last frame left the cursor on, unless that frame had to
+  // scroll to give it one.
+  if (renderer_.hand_back_row(last_screen_) != 0 && !output_broken_) {
+    write_out(close_prompt);
+  } else {
+    io_.set_title(close_prompt);
+  }
+  // A key typed before the line was there does not close the window.
+  io_.flush_input(input_);
+  break_requested = false;
+  for (;;) {
+    DWORD woke = io_.wait(input_, wake_, INFINITE);
+    if (woke == WAIT_OBJECT_0 + 1) {
+      io_.reset_event(wake_);
+      if (ending()) return;  // Ctrl-Break, or the window closed
+      continue;
+    }
+    if (woke != WAIT_OBJECT_0) return;
+    std::array<INPUT_RECORD, 16> records{};
+    DWORD got = 0;
+    if (!io_.read_input(input_, records.data(), static_cast<DWORD>(records.size()), &got)) return;
+    for (DWORD i = 0; i < got; ++i) {
+      if (records[i].EventType == KEY_EVENT && key_from_event(records[i].Event.KeyEvent)) return;
+    }
+  }
 }
 
 void WindowsHost::finish() {
@@ -192,7 +233,6 @@ void WindowsHost::write_out(std::string_view bytes) {
 void WindowsHost::apply_resize() {
   resize_pending_ = false;
   if (std::optional<ConsoleSize> size = io_.window_size(output_)) {
-    size_ = *size;
     renderer_.resize(size->rows, size->columns);
   } else {
     renderer_.invalidate();
@@ -221,7 +261,9 @@ HostEvent WindowsHost::wait_key() {
       io_.reset_event(wake_);
     } else if (woke == WAIT_TIMEOUT) {
       std::optional<ConsoleSize> now = io_.window_size(output_);
-      if (now && (now->columns != size_.columns || now->rows != size_.rows)) resize_pending_ = true;
+      if (now && (now->columns != renderer_.terminal_columns() || now->rows != renderer_.terminal_rows())) {
+        resize_pending_ = true;
+      }
     } else {
       closed_ = true;
     }

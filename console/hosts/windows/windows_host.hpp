@@ -30,10 +30,15 @@ struct NoVirtualTerminal {};
 // them backwards: the last frame, the input and output modes, the output code page, the
 // control handler. restore_console_after_crash() puts the modes and the code page back
 // from a crash handler.
+//
+// A console made for the program alone (started from Explorer) closes the moment the
+// program exits; so there the way out keeps the last screen with a line below it (or,
+// with no row to spare, in the window's title) until a key is pressed.
 class WindowsHost : public Host {
  public:
   // How long a console close waits for the way out before the system ends the process.
   static constexpr DWORD close_grace_ms = 4000;
+  static constexpr const char* close_prompt = "Pressione uma tecla para fechar a janela";
 
   explicit WindowsHost(ConsoleSize size, WindowsIo& io = system_windows_io(), std::string program_name = "");
   ~WindowsHost() override;
@@ -55,10 +60,10 @@ class WindowsHost : public Host {
   void take_waiting_events();
   void apply_resize();
   void write_out(std::string_view bytes);
+  void keep_window_open();
 
   WindowsIo& io_;
   Renderer renderer_;
-  ConsoleSize size_;  // the window's size the renderer draws for
   Screen last_screen_;
   HANDLE input_ = nullptr;
   HANDLE output_ = nullptr;
@@ -71,6 +76,7 @@ class WindowsHost : public Host {
   bool output_broken_ = false;
   bool leaving_ = false;
   bool finished_ = false;
+  bool alone_on_console_ = false;  // the console was made for this program (Explorer's start)
   ExitSteps exit_steps_;
 };
 

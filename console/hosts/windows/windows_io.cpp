@@ -33,6 +33,11 @@ class SystemWindowsIo final : public WindowsIo {
   BOOL set_event(HANDLE event) override { return SetEvent(event); }
   BOOL reset_event(HANDLE event) override { return ResetEvent(event); }
   BOOL close(HANDLE handle) override { return CloseHandle(handle); }
+  DWORD console_process_count() override {
+    DWORD ids[2] = {};
+    return GetConsoleProcessList(ids, 2);  // the whole count, even past the array's room
+  }
+  BOOL set_title(const char* title) override { return SetConsoleTitleA(title); }
   std::chrono::milliseconds now() override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   }

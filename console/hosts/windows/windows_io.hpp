@@ -34,6 +34,10 @@ class WindowsIo {
   virtual BOOL set_event(HANDLE event) = 0;
   virtual BOOL reset_event(HANDLE event) = 0;
   virtual BOOL close(HANDLE handle) = 0;
+  // How many processes share this console: 1 when Windows made it for this one alone,
+  // as for a program started from Explorer; 0 when that cannot be told.
+  virtual DWORD console_process_count() = 0;
+  virtual BOOL set_title(const char* title) = 0;
   virtual std::chrono::milliseconds now() = 0;
 };
 

@@ -49,6 +49,10 @@ std::optional<Key> key_from_event(const KEY_EVENT_RECORD& event) {
   bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
   bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
   bool shift = (state & SHIFT_PRESSED) != 0;
+  // Alt with a key is a key without a character, as on the terminal, Enter and Backspace
+  // included; a key that has a scan code keeps it, as a terminal's modifier does. AltGr
+  // (Ctrl and Alt together) types characters.
+  if (alt && !ctrl) return Key{0, scan_of(event.wVirtualKeyCode)};
   // Some consoles give these keys no character.
   switch (event.wVirtualKeyCode) {
     case VK_ESCAPE: return Key{key_escape, 0};
@@ -59,9 +63,7 @@ std::optional<Key> key_from_event(const KEY_EVENT_RECORD& event) {
   }
   if (c == 0) return Key{0, scan_of(event.wVirtualKeyCode)};
   if (is_low_surrogate(c)) return std::nullopt;
-  // Alt with a key is a key without a character, as on the terminal; AltGr (Ctrl and
-  // Alt together) types characters.
-  if ((alt && !ctrl) || is_high_surrogate(c)) return Key{0, 0};
+  if (is_high_surrogate(c)) return Key{0, 0};
   if (c == '\n') return Key{key_enter, 0};
   if (c == 0x7F) return Key{key_backspace, 0};
   if (c < 0x80) return Key{static_cast<std::uint8_t>(c), 0};

@@ -1,4 +1,4 @@
-// terminal_main on the Windows console.
+// program_main on the Windows console.
 #include <windows.h>
 
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/core/session.hpp"
-#include "console/hosts/posix/terminal_main.hpp"
+#include "console/hosts/program_main.hpp"
 #include "console/hosts/windows/windows_host.hpp"
 #include "console/hosts/windows/windows_start.hpp"
 
@@ -50,7 +50,7 @@ void install_crash_handlers() {
 
 }  // namespace
 
-int terminal_main(const char* program_name, const std::function<void(Console&)>& program) {
+int program_main(const char* program_name, const std::function<void(Console&)>& program) {
   WindowsIo& io = system_windows_io();
   if (std::optional<std::string> why = windows_refusal(program_name, io, stack_reserved())) {
     say(*why);

@@ -1,0 +1,253 @@
+// The Windows build's arith.exe and eisentest.exe under wine, in tmux panes: what wine's
+// console carries faithfully. Its console turns each line feed into CR LF and redraws
+// rows from its own model of the screen, so cells land elsewhere than on Windows, and it
+// reports no resize of the terminal. So the screens are compared cell for cell
+// in-process (the Windows host's tests), and here each step only waits for the text it
+// must bring: that typed keys, Ctrl-C and the ending keys reach the program through a
+// real console, that it starts on 80 x 24 and refuses less, that it ends with status 0
+// and the terminal's modes as they were, and that alone on its console (as wine starts
+// it, and as Explorer does) it keeps its last screen until a key, where started from
+// cmd it does not.
+//
+// Runs when ARITH_WINDOWS_BIN names the folder of the .exe files (and of
+// console_modes_check.exe), as tests/portability/run_windows.sh does; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/e2e/pane_text.hpp"
+#include "tests/e2e/tmux_session.hpp"
+
+namespace {
+
+using e2e::PaneOptions;
+using e2e::TmuxSession;
+using namespace std::chrono_literals;
+using pane_text::joined;
+
+// wine's first start in a pane takes seconds on a loaded machine.
+constexpr auto wine_timeout = 30s;
+constexpr std::string_view close_prompt = "Pressione uma tecla para fechar a janela";
+
+std::string windows_bin() {
+  const char* folder = std::getenv("ARITH_WINDOWS_BIN");
+  return folder == nullptr ? "" : folder;
+}
+
+std::string exe(const std::string& program) { return windows_bin() + "/" + program + ".exe"; }
+
+// The program alone on wine's console, as a double-click in Explorer starts it.
+PaneOptions alone(int columns = 80, int rows = 26) {
+  PaneOptions options;
+  options.columns = columns;
+  options.rows = rows;
+  options.launcher = {"wine"};
+  return options;
+}
+
+// Started from cmd, which shares the console and keeps the screen.
+PaneOptions from_cmd() {
+  PaneOptions options = alone();
+  options.launcher = {"wine", "cmd", "/c"};
+  return options;
+}
+
+// The path as cmd takes it: wine's drive Z: is the root.
+std::string for_cmd(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return "Z:" + path;
+}
+
+std::string without_cr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// Polls the pane's rows joined without their line ends, for a line wine broke at the
+// pane's edge.
+bool shows_joined(TmuxSession& session, std::string_view text, std::chrono::milliseconds timeout = wine_timeout) {
+  auto give_up = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::string all = session.text();
+    std::erase(all, '\n');
+    if (all.find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+// Types keys written as in the key scripts: characters, and tmux key names in braces.
+void type_keys(TmuxSession& session, std::string_view keys) {
+  while (!keys.empty()) {
+    if (keys.front() == '{') {
+      std::size_t end = keys.find('}');
+      session.press({keys.substr(1, end - 1)});
+      keys.remove_prefix(end + 1);
+    } else {
+      session.type(keys.substr(0, 1));
+      keys.remove_prefix(1);
+    }
+  }
+}
+
+// Types, then waits for the text.
+void step(TmuxSession& session, std::string_view keys, std::string_view text) {
+  type_keys(session, keys);
+  EXPECT_TRUE(session.wait_for(text, wine_timeout)) << "no \"" << text << "\" after " << keys << "\n"
+                                                    << joined(session.rows());
+}
+
+void expect_ended_as_it_began(TmuxSession& session) {
+  EXPECT_EQ(session.wait_exit(wine_timeout), 0);
+  EXPECT_EQ(session.stty_before(), session.stty_after());
+}
+
+// Alone on its console the program ends with the line and waits; a key closes it.
+void expect_kept_until_a_key(TmuxSession& session) {
+  ASSERT_TRUE(shows_joined(session, close_prompt)) << joined(session.rows());
+  EXPECT_EQ(session.wait_exit(1s), std::nullopt) << "it did not wait for a key";
+  session.type(" ");
+  expect_ended_as_it_began(session);
+}
+
+class WineConsole : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (windows_bin().empty()) GTEST_SKIP() << "ARITH_WINDOWS_BIN names no Windows build";
+  }
+};
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Without a console: standard input from /dev/null, the streams without CR.
+Outcome run_without_console(const std::vector<std::string>& arguments) {
+  std::string log = (std::filesystem::temp_directory_path() / ("wine-e2e-" + std::to_string(getpid()))).string();
+  std::filesystem::remove(log);
+  e2e::CommandResult result = e2e::run_command(arguments, log);
+  std::ifstream file(log);
+  std::stringstream err;
+  err << file.rdbuf();
+  std::filesystem::remove(log);
+  return Outcome{result.status, without_cr(result.out), without_cr(err.str())};
+}
+
+TEST_F(WineConsole, TheCommandLineAsOnLinuxButForTheGuide) {
+  for (std::string program : {"arith", "eisentest"}) {
+    Outcome version = run_without_console({"wine", exe(program), "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, run_without_console({e2e::binary(program), "--version"}).out);
+
+    Outcome help = run_without_console({"wine", exe(program), "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("README.txt"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("man "), std::string::npos) << help.out;
+    EXPECT_EQ(run_without_console({"wine", exe(program), "/?"}).out, help.out);
+
+    for (std::vector<std::string> refused : {std::vector<std::string>{"--bogus"}, {"--version", "extra"}}) {
+      refused.insert(refused.begin(), {"wine", exe(program)});
+      Outcome run = run_without_console(refused);
+      EXPECT_EQ(run.status, 2) << refused.back();
+      EXPECT_EQ(run.out, "") << refused.back();
+      EXPECT_TRUE(run.err.starts_with(program + ": ") && run.err.ends_with("; see " + program + " --help\n"))
+          << run.err;
+    }
+
+    Outcome no_console = run_without_console({"wine", exe(program)});
+    EXPECT_EQ(no_console.status, 0);
+    EXPECT_EQ(no_console.out, "");
+    EXPECT_EQ(no_console.err, program +
+                                  ": needs a console on standard input and output; standard input and output are "
+                                  "not a console\n");
+  }
+}
+
+TEST_F(WineConsole, ArithIsRefusedOn79x24) {
+  TmuxSession session(exe("arith"), alone(79, 24));
+  EXPECT_TRUE(shows_joined(session,
+                           "arith: needs a console of at least 80 columns and 24 rows; this one has 79 columns "
+                           "and 24 rows"))
+      << joined(session.rows());
+  expect_ended_as_it_began(session);
+}
+
+TEST_F(WineConsole, ArithEveryToolOn80x24FromCmd) {
+  PaneOptions options = from_cmd();
+  options.rows = 24;
+  TmuxSession session(for_cmd(exe("arith")), options);
+  ASSERT_TRUE(session.wait_for("pressione a tecla da sua opcao", wine_timeout)) << joined(session.rows());
+  step(session, "1", "Valor de N");
+  step(session, "36O{BSpace}0{Enter}", "2  2  2   3  3  5");
+  step(session, "k", "pressione a tecla da sua opcao");
+  step(session, "2", "Valor do primeiro inteiro");
+  step(session, "123{Escape}1836311903{Enter}1134903170{Enter}", "= 2.084036199823433E+018");
+  step(session, "k", "pressione a tecla da sua opcao");
+  step(session, "3", "Quantidade de numeros");
+  step(session, "3{Enter}12{Enter}18{Enter}3{Left}30{Enter}", "Minimo multiplo comum =  180");
+  step(session, "k", "pressione a tecla da sua opcao");
+  step(session, "43{Enter}1{Enter}7{Enter}", "x = -2  +  7 t");
+  step(session, "k", "pressione a tecla da sua opcao");
+  type_keys(session, "x");
+  expect_ended_as_it_began(session);
+  EXPECT_FALSE(shows_joined(session, close_prompt, 0ms)) << "the shell keeps the screen: no line";
+}
+
+TEST_F(WineConsole, EisentestToAVerdictFromCmd) {
+  TmuxSession session(for_cmd(exe("eisentest")), from_cmd());
+  ASSERT_TRUE(session.wait_for("CRITERIO DE EISENSTEIN", wine_timeout)) << joined(session.rows());
+  step(session, " 3{Enter}1{Enter}2{Enter}2{Enter}1{Enter}2{Enter}0{Enter}",
+       "Podemos aplicar o Criterio de Eisenstein com o primo 2");
+  expect_ended_as_it_began(session);
+  EXPECT_FALSE(shows_joined(session, close_prompt, 0ms)) << "the shell keeps the screen: no line";
+}
+
+TEST_F(WineConsole, ArithAloneKeepsItsLastScreenUntilAKey) {
+  TmuxSession session(exe("arith"), alone());
+  ASSERT_TRUE(session.wait_for("pressione a tecla da sua opcao", wine_timeout)) << joined(session.rows());
+  type_keys(session, "x");
+  expect_kept_until_a_key(session);
+}
+
+// wine turns the terminal's interrupt into the console's Ctrl-C event.
+TEST_F(WineConsole, ArithAloneCtrlCInTheLineEditor) {
+  TmuxSession session(exe("arith"), alone());
+  ASSERT_TRUE(session.wait_for("pressione a tecla da sua opcao", wine_timeout)) << joined(session.rows());
+  step(session, "212", "Valor do primeiro inteiro : 12");
+  type_keys(session, "{C-c}");
+  expect_kept_until_a_key(session);
+}
+
+TEST_F(WineConsole, EisentestAloneErrorStop) {
+  TmuxSession session(exe("eisentest"), alone());
+  ASSERT_TRUE(session.wait_for("CRITERIO DE EISENSTEIN", wine_timeout)) << joined(session.rows());
+  step(session, " 2{Enter}1{Enter}1{Enter}40000{Enter}0{Enter}", "Error 6");
+  expect_kept_until_a_key(session);
+}
+
+TEST_F(WineConsole, EisentestAloneCtrlCAtTheTitle) {
+  TmuxSession session(exe("eisentest"), alone());
+  ASSERT_TRUE(session.wait_for("CRITERIO DE EISENSTEIN", wine_timeout)) << joined(session.rows());
+  type_keys(session, "{C-c}");
+  expect_kept_until_a_key(session);
+}
+
+// A small program through the same start and way out on wine's real console.
+TEST_F(WineConsole, TheConsolesModesAndCodePage) {
+  TmuxSession session(for_cmd(exe("console_modes_check")), from_cmd());
+  ASSERT_TRUE(session.wait_for("press a key", wine_timeout)) << joined(session.rows());
+  type_keys(session, "k");
+  EXPECT_TRUE(shows_joined(session, "during: keys raw, escape sequences on, code page 65001")) << joined(session.rows());
+  EXPECT_TRUE(shows_joined(session, "after: as before")) << joined(session.rows());
+  expect_ended_as_it_began(session);
+}
+
+}  // namespace
