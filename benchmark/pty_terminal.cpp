@@ -1,45 +1,25 @@
 #include "benchmark/pty_terminal.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <optional>
+
+#include "tests/support/pty_child.hpp"
 
 namespace bench {
-namespace {
-
-[[noreturn]] void exec_on_slave(const char* slave_name, const char* program) {
-  setsid();
-  int slave = open(slave_name, O_RDWR);  // becomes the controlling terminal
-  if (slave < 0) _exit(127);
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  dup2(slave, STDERR_FILENO);
-  if (slave > STDERR_FILENO) close(slave);
-  setenv("TERM", "xterm-256color", 1);
-  execl(program, program, static_cast<char*>(nullptr));
-  _exit(127);
-}
-
-}  // namespace
 
 PtyTerminal::PtyTerminal(const char* program, int rows) : screen_(rows, U'~') {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-  const char* slave_name = ptsname(master_);
-  if (slave_name == nullptr) return;
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = 80;
-  ioctl(master_, TIOCSWINSZ, &size);
-  std::string name = slave_name;
-  pid_ = fork();
-  if (pid_ == 0) exec_on_slave(name.c_str(), program);
+  PtyLaunch launch;
+  launch.argv = {program};
+  launch.environment = {{"TERM", "xterm-256color"}};
+  launch.rows = rows;
+  if (std::optional<PtyChild> child = start_on_pty(launch)) {
+    master_ = child->master;
+    pid_ = child->pid;
+  }
 }
 
 PtyTerminal::~PtyTerminal() {

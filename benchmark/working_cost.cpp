@@ -39,8 +39,8 @@ constexpr double target_ratio = 5.0;    // software time against hardware time, 
 std::vector<Case> cases() {
   return {
       {"tool 1, prime divisors of 16777213", "116777213\r x"},
-      {"tool 2, gcd of 1836311903 and 1134903170", bench::gcd_of_fibonacci_keys()},
-      {"tool 3, gcd and lcm of 40 numbers", bench::forty_numbers_keys() + " x"},
+      {"tool 2, gcd of 1836311903 and 1134903170", bench::session_keys("arith-gcd-of-fibonacci")},
+      {"tool 3, gcd and lcm of 40 numbers", bench::session_keys("arith-forty-numbers") + " x"},
   };
 }
 

@@ -52,6 +52,7 @@ release                                       cmd:git                           
 release                                       cmd:readelf                                        binutils
 release                                       cmd:sha256sum                                      coreutils
 release                                       cmd:unzip                                          unzip
+release                                       cmd:unshare                                        util-linux
 fresh-machine                                 cmd:debootstrap                                    debootstrap
 fresh-machine                                 cmd:git                                            git
 '

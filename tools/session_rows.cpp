@@ -3,15 +3,21 @@
 // script on the page and holds the page's rows to these, cell for cell.
 //
 // Usage: session_rows <arith|eisentest> <keys>
-// Keys: each character is one key press; {Enter} {Esc} {Backspace} {Tab} {Left}
-// {Right} {Up} {Down} {F1} {Alt-x} name keys, and {Ctrl-C} is the break key.
+// Keys: a key script (tests/support/key_script.hpp); {Ctrl-C} is the break key, and a
+// console resize means nothing here: the screen must come out the same.
 // Last line: "state waiting" when the script ran out while the program waited for a
 // key, otherwise "state ended end|break|error".
+//
+// session_rows --steps SESSION_FILE: one line for each screen the session checks,
+// "PROGRAM<tab>ROWS<tab>KEYS" with the keys of every step so far (none for the first).
+// session_rows --tokens SESSION_FILE: the keys of each step as the parser reads them,
+// and session_rows --names: the key names; they hold the page's reader to this one.
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arith/arith_program.hpp"
 #include "console/render/cp437.hpp"
@@ -19,57 +25,69 @@
 #include "console/core/scripted_host.hpp"
 #include "console/core/session.hpp"
 #include "eisentest/eisen_program.hpp"
+#include "tests/support/key_script.hpp"
 
 namespace {
 
 using console::Key;
 
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
-constexpr NamedKey named_keys[] = {
-    {"Enter", {console::key_enter, 0}},
-    {"Esc", {console::key_escape, 0}},
-    {"Backspace", {console::key_backspace, 0}},
-    {"Tab", {9, 0}},
-    {"Left", {0, console::scan::left}},
-    {"Right", {0, console::scan::right}},
-    {"Up", {0, console::scan::up}},
-    {"Down", {0, console::scan::down}},
-    {"F1", {0, console::scan::f1}},
-    {"Alt-x", {0, 45}},
-};
+Key in_process(key_script::Named key) {
+  using key_script::Named;
+  switch (key) {
+    case Named::enter: return {console::key_enter, 0};
+    case Named::escape: return {console::key_escape, 0};
+    case Named::backspace: return {console::key_backspace, 0};
+    case Named::tab: return {9, 0};
+    case Named::left: return {0, console::scan::left};
+    case Named::right: return {0, console::scan::right};
+    case Named::up: return {0, console::scan::up};
+    case Named::down: return {0, console::scan::down};
+    case Named::f1: return {0, console::scan::f1};
+    case Named::alt_x: return {0, 45};
+    case Named::ctrl_c: break;
+  }
+  return {};
+}
 
 // Fills the host from the script; the number of events, or none for a bad script.
 std::optional<int> load_script(console::ScriptedHost& host, std::string_view keys) {
+  std::optional<std::vector<key_script::Token>> tokens = key_script::parse(keys);
+  if (!tokens) return std::nullopt;
   int events = 0;
-  while (!keys.empty()) {
+  for (const key_script::Token& token : *tokens) {
+    using Kind = key_script::Token::Kind;
+    if (token.kind == Kind::resize) continue;
     ++events;
-    if (keys.front() != '{') {
-      host.type(keys.substr(0, 1));
-      keys.remove_prefix(1);
-      continue;
-    }
-    std::size_t close = keys.find('}');
-    if (close == std::string_view::npos) return std::nullopt;
-    std::string_view name = keys.substr(1, close - 1);
-    keys.remove_prefix(close + 1);
-    if (name == "Ctrl-C") {
+    if (token.kind == Kind::character) {
+      host.type(std::string(1, token.character));
+    } else if (token.named == key_script::Named::ctrl_c) {
       host.press_break();
-      continue;
+    } else {
+      Key key = in_process(token.named);
+      host.key(key.code, key.scan);
     }
-    bool known = false;
-    for (const NamedKey& named : named_keys) {
-      if (named.name == name) {
-        host.key(named.key.code, named.key.scan);
-        known = true;
-      }
-    }
-    if (!known) return std::nullopt;
   }
   return events;
+}
+
+// The --steps and --tokens forms.
+int print_session(std::string_view form, const char* path) {
+  std::string error;
+  std::optional<key_script::Session> session = key_script::read_session(path, error);
+  if (!session) {
+    std::fprintf(stderr, "session_rows: %s\n", error.c_str());
+    return 2;
+  }
+  std::string keys;
+  std::string out;
+  if (form == "--steps") out += session->program + "\t" + std::to_string(session->rows) + "\t\n";
+  for (const std::string& step : session->steps) {
+    keys += step;
+    if (form == "--steps") out += session->program + "\t" + std::to_string(session->rows) + "\t" + keys + "\n";
+    if (form == "--tokens") out += "step\n" + key_script::listing(*key_script::parse(step));
+  }
+  std::fputs(out.c_str(), stdout);
+  return 0;
 }
 
 const char* outcome(console::ExitReason reason) {
@@ -86,6 +104,15 @@ const char* outcome(console::ExitReason reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--names") {
+    for (const key_script::NamedKey& named : key_script::named_keys) {
+      std::printf("%.*s\n", static_cast<int>(named.name.size()), named.name.data());
+    }
+    return 0;
+  }
+  if (argc == 3 && (std::string_view(argv[1]) == "--steps" || std::string_view(argv[1]) == "--tokens")) {
+    return print_session(argv[1], argv[2]);
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: session_rows <arith|eisentest> <keys>\n");
     return 2;

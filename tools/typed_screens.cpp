@@ -1,20 +1,17 @@
-// Runs a command on a pseudo-terminal of 80 x 25, types a script of keys into it and
-// prints the screens it shows, as a terminal shows them: after each step and at the
-// end, the 25 rows (UTF-8, trailing blanks cut) and the cursor; then the exit status
-// and any sequence the terminal model refuses.
-// The release check runs each shipped binary (natively, under qemu or wine) and the
-// native build through it and compares the two prints.
+// Runs a command on a pseudo-terminal of 80 x 25, types a session file's steps into it
+// and prints the screens it shows, as a terminal shows them: before the first step,
+// after each and at the end, the 25 rows (UTF-8, trailing blanks cut) and the cursor;
+// then the exit status and any sequence the terminal model refuses.
+// The release and cross-build checks run each shipped or cross-built binary (natively,
+// under qemu or wine) and the native build through it and compare the two prints.
 //
-// Usage: typed_screens [--quiet MS] KEYS_FILE COMMAND [ARG...]
-// KEYS_FILE: one step per line, typed once the program has answered the step before
-// and then been silent for MS (default 300) milliseconds; {Enter} {Backspace} {Left}
-// {Up} {Ctrl-C} name keys. Each step must draw something, and the program must end by
-// itself after the last one.
-#include <fcntl.h>
+// Usage: typed_screens [--quiet MS] SESSION_FILE COMMAND [ARG...]
+// Each step is typed once the program has answered the step before and then been
+// silent for MS (default 300) milliseconds. Each step must draw something, and the
+// program must end by itself after the last one.
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/key_script.hpp"
+#include "tests/support/pty_child.hpp"
 #include "tests/support/utf8.hpp"
 #include "tests/support/vt_emulator.hpp"
 
@@ -32,63 +31,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::optional<std::string> key_bytes(const std::string& name) {
-  if (name == "Enter") return "\r";
-  if (name == "Backspace") return "\x7f";
-  if (name == "Left") return "\x1b[D";
-  if (name == "Up") return "\x1b[A";
-  if (name == "Ctrl-C") return "\x03";
-  return std::nullopt;
-}
-
-std::optional<std::vector<std::string>> load_steps(const char* path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::vector<std::string> steps;
-  for (std::string line; std::getline(in, line);) {
-    std::string bytes;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] != '{') {
-        bytes += line[i];
-        continue;
-      }
-      std::size_t close = line.find('}', i);
-      if (close == std::string::npos) return std::nullopt;
-      auto key = key_bytes(line.substr(i + 1, close - i - 1));
-      if (!key) return std::nullopt;
-      bytes += *key;
-      i = close;
-    }
-    steps.push_back(bytes);
-  }
-  return steps;
-}
-
 class Pty {
  public:
   explicit Pty(char** command) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const char* slave_name = ptsname(master_);
-    if (slave_name == nullptr) return;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &size);
-    std::string slave = slave_name;
-    pid_ = fork();
-    if (pid_ != 0) return;
-    setsid();
-    int fd = open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
-    if (fd < 0) _exit(127);
-    dup2(fd, 0);
-    dup2(fd, 1);
-    dup2(fd, 2);
-    if (fd > 2) close(fd);
-    close(master_);
-    setenv("TERM", "xterm-256color", 1);
-    execvp(command[0], command);
-    _exit(127);
+    PtyLaunch launch;
+    for (char** word = command; *word != nullptr; ++word) launch.argv.emplace_back(*word);
+    launch.environment = {{"TERM", "xterm-256color"}};
+    if (std::optional<PtyChild> child = start_on_pty(launch)) {
+      master_ = child->master;
+      pid_ = child->pid;
+    }
   }
 
   bool started() const { return pid_ > 0; }
@@ -179,9 +131,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: typed_screens [--quiet MS] KEYS_FILE COMMAND [ARG...]\n");
     return 2;
   }
-  auto steps = load_steps(argv[first]);
-  if (!steps) {
-    std::fprintf(stderr, "typed_screens: cannot read the keys in %s\n", argv[first]);
+  std::string error;
+  std::optional<key_script::Session> session = key_script::read_session(argv[first], error);
+  if (!session) {
+    std::fprintf(stderr, "typed_screens: %s\n", error.c_str());
     return 2;
   }
   Pty pty(argv + first + 1);
@@ -192,10 +145,10 @@ int main(int argc, char** argv) {
   // Keys typed before the program takes the terminal would reach its cooked mode.
   const std::chrono::milliseconds limit(20000);
   int step_number = 0;
-  for (const std::string& step : *steps) {
+  for (const std::string& step : session->steps) {
     if (!pty.read_until_quiet(quiet, limit)) break;
-    if (step_number > 0) print_screen(pty.screen(), "after step " + std::to_string(step_number));
-    pty.type(step);
+    print_screen(pty.screen(), step_number == 0 ? "before the first step" : "after step " + std::to_string(step_number));
+    pty.type(key_script::terminal_bytes(*key_script::parse(step)));
     ++step_number;
   }
   int status = pty.wait_exit(limit);

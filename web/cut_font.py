@@ -53,6 +53,8 @@ def main(source, out):
     options.desubroutinize = True
     options.layout_features = []
     options.drop_tables += ["FFTM"]
+    # Every name record: the licence text (name 13) travels inside the font it covers.
+    options.name_IDs = ["*"]
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=sorted({ord(c) for c in GLYPHS}))
     subsetter.subset(font)

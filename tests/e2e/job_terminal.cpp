@@ -15,8 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
-
+#include "tests/support/pty_child.hpp"
 #include "tests/support/utf8.hpp"
 #include "tests/support/vt_emulator.hpp"
 
@@ -79,54 +78,23 @@ std::string job_script(const std::string& program, const JobOptions& options) {
 JobTerminal::JobTerminal(const std::string& program, JobOptions options)
     : dir_(make_temp_dir()), max_rows_(options.rows) {
   std::ofstream(dir_ + "/job.sh") << job_script(program, options);
-  master_ = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
-  char name[128];
-  if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("no pty name");  // tests run it from threads
-  slave_name_ = name;
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  resize(options.rows);
-  // Everything the child needs is made here: between fork and exec a child of a
-  // threaded test may only make async-signal-safe calls (setenv could deadlock).
   // A sanitized program's leak check at exit stops its threads with ptrace; a hang-up
   // then can leave it spinning. Leaks are the in-process tests' and the fuzzers' to find.
-  std::vector<std::string> environment{"TERM=xterm"};
-  std::string sanitizer = "ASAN_OPTIONS=";
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string_view variable(*entry);
-    if (variable.substr(0, sanitizer.size()) == sanitizer) {
-      sanitizer = std::string(variable) + ":";
-    } else if (variable.substr(0, 5) != "TERM=") {
-      environment.emplace_back(variable);
-    }
-  }
-  environment.push_back(sanitizer + "detect_leaks=0");
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<const char*> argv{"bash", "--norc", "--noprofile"};
-  if (options.interactive_shell) argv.push_back("-i");
-  argv.push_back("job.sh");
-  argv.push_back(nullptr);
-  struct sigaction default_action{};
-  default_action.sa_handler = SIG_DFL;
-  sigset_t none;
-  sigemptyset(&none);
-  shell_ = fork();
-  if (shell_ == 0) {
-    setsid();
-    int slave = open(slave_name_.c_str(), O_RDWR);  // becomes the controlling terminal
-    if (slave < 0) _exit(127);
-    for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
-    if (slave > 2) close(slave);
-    if (chdir(dir_.c_str()) != 0) _exit(127);
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) {
-      sigaction(signal, &default_action, nullptr);
-    }
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve("/bin/bash", const_cast<char* const*>(argv.data()), envp.data());
-    _exit(127);
-  }
+  const char* sanitizer = getenv("ASAN_OPTIONS");
+  PtyLaunch launch;
+  launch.argv = {"bash", "--norc", "--noprofile"};
+  if (options.interactive_shell) launch.argv.emplace_back("-i");
+  launch.argv.emplace_back("job.sh");
+  launch.environment = {{"TERM", "xterm"},
+                        {"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") +
+                                             (sanitizer != nullptr ? ":" : "") + "detect_leaks=0"}};
+  launch.directory = dir_;
+  launch.rows = options.rows;
+  std::optional<PtyChild> child = start_on_pty(launch);
+  if (!child) throw std::runtime_error("no pty");
+  master_ = child->master;
+  shell_ = child->pid;
+  slave_name_ = child->slave_name;
   reader_ = std::thread([this] { read_output(); });
 }
 

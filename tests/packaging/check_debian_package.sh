@@ -11,6 +11,8 @@ out=$5
 version=$6
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb not found: skipped"; exit 77; }
 
+# Under umask 0002, as many desktops have it, the package's modes must still be Debian's.
+umask 0002
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$cmake" -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
@@ -33,6 +35,10 @@ for path in ./usr/bin/arith ./usr/bin/eisentest ./usr/share/man/man1/arith.1.gz 
 done
 grep -qE '^-rwxr-xr-x .*\./usr/bin/arith$' <<<"$contents" || fail "usr/bin/arith is not executable"
 grep -q screen_svg <<<"$contents" && fail "the developer tool screen_svg is packed"
+odd_modes=$(awk '!($1 == "drwxr-xr-x" || $1 == "-rw-r--r--" || ($1 == "-rwxr-xr-x" && $6 ~ /^\.\/usr\/bin\//))' <<<"$contents")
+[ -z "$odd_modes" ] || fail "modes other than 0755 for folders and programs and 0644 for the rest: $odd_modes"
+odd_members=$(ar tv "$deb" | grep -v '^rw-r--r-- 0/0 ' || true)
+[ -z "$odd_members" ] || fail "the package's own members are not 0644 root:root: $odd_members"
 
 grep -qE '^ Package: aritmetica$' <<<"$fields" || fail "package name is not aritmetica"
 grep -qxF " Version: $version" <<<"$fields" || fail "the package's version is not the project's $version"

@@ -6,6 +6,7 @@
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, waitForState } from '../web/browser.mjs';
+import { readSession } from '../web/key_script.mjs';
 import { references, report, sessionProblems } from '../web/session.mjs';
 
 const [single, modules, chromium, rowsTool] = process.argv.slice(2);
@@ -16,19 +17,9 @@ if (!rowsTool) {
 const reference = references(rowsTool);
 const { check, finish } = report();
 
-// The steps the terminal builds are typed in too (tools/release/sessions/).
-const SESSIONS = [
-  {
-    program: 'arith',
-    steps: ['', '1', '{Backspace}1000000007{Enter}', 'k', '2', '18363119O{Backspace}03{Enter}', '1134903170{Enter}',
-            'k', '3', '3{Enter}12{Enter}18{Enter}3{Left}30{Enter}', 'k', '4', '3{Enter}1{Enter}7{Enter}', 'k', '2',
-            '2147483648{Enter}'],
-  },
-  {
-    program: 'eisentest',
-    steps: ['', ' ', '3{Enter}', '1{Enter}2{Enter}', '2{Enter}1{Enter}', '2{Backspace}2{Enter}0{Enter}'],
-  },
-];
+// The sessions the terminal builds are typed in too.
+const SESSIONS = ['arith-tools-then-overflow', 'eisentest-corrections']
+  .map((name) => readSession(new URL(`../sessions/${name}.keys`, import.meta.url)));
 
 const url = pathToFileURL(resolve(single)).href;
 const { browser, close } = await launch(modules, chromium);

@@ -1,23 +1,26 @@
 #pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "tests/support/key_script.hpp"
 
 namespace bench {
 
-// Keys typed at the arith menu, shared by the byte and the time benchmarks.
-
-// Tool 2 on two consecutive Fibonacci numbers (the longest Euclid chain in 32 bits),
-// a key after the answer, and the menu's ending key.
-inline std::string gcd_of_fibonacci_keys() { return "21836311903\r1134903170\r x"; }
-
-// Tool 3 with 40 numbers of mixed sign and size whose lcm stays small; the run then
-// waits for the key after the answer.
-inline std::string forty_numbers_keys() {
-  const char* numbers[] = {"12", "-18", "24", "36", "6", "-72", "8", "9", "4", "3"};
-  std::string keys = "340\r";  // the menu key, then the count
-  for (int i = 0; i < 40; ++i) {
-    keys += numbers[i % 10];
-    keys += '\r';
+// Every key of a session file of tests/sessions/ (ARITH_SESSIONS_DIR), as a terminal
+// sends them: the byte and time benchmarks and the byte budget test replay them. A
+// file that cannot be read ends the run at once.
+inline std::string session_keys(const std::string& name) {
+  std::string error;
+  std::optional<key_script::Session> session =
+      key_script::read_session(std::string(ARITH_SESSIONS_DIR) + "/" + name + ".keys", error);
+  if (!session) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(2);
   }
+  std::string keys;
+  for (const std::string& step : session->steps) keys += key_script::terminal_bytes(*key_script::parse(step));
   return keys;
 }
 

@@ -24,8 +24,9 @@ std::string thirty_terms() {
 std::vector<Session> sessions() {
   return {
       {"arith menu", "arith", arith::run_arith, "x"},
-      {"menu, tool 2 with 1836311903 and 1134903170, key, menu", "arith", arith::run_arith, gcd_of_fibonacci_keys()},
-      {"tool 3 with 40 numbers", "arith", arith::run_arith, forty_numbers_keys()},
+      {"menu, tool 2 with 1836311903 and 1134903170, key, menu", "arith", arith::run_arith,
+       session_keys("arith-gcd-of-fibonacci")},
+      {"tool 3 with 40 numbers", "arith", arith::run_arith, session_keys("arith-forty-numbers")},
       {"eisentest with 30 terms", "eisentest", eisentest::run_eisentest, thirty_terms()},
   };
 }

@@ -8,6 +8,7 @@
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchEngine, serve, waitForState } from './browser.mjs';
+import { readSession } from './key_script.mjs';
 import { differences, pageScreen, references, report, sessionProblems } from './session.mjs';
 
 const [site, modules, chromium, rowsTool, engine = 'chromium', single] = process.argv.slice(2);
@@ -18,52 +19,16 @@ if (!rowsTool) {
   process.exit(2);
 }
 
-// Keys in session_rows' notation (see session.mjs).
-const ARITH_ALL_TOOLS = {
-  name: 'arith: the four tools in one run, with corrections, then the end key',
-  program: 'arith',
-  steps: [
-    '',
-    '1',
-    '{Backspace}1{Backspace}{Backspace}36O{Backspace}0{Enter}',
-    'k',
-    '2',
-    '123{Esc}1836311903{Enter}',
-    '1134{Alt-x}{F1}903170{Enter}',
-    'k',
-    '3',
-    '3{Enter}12{Enter}18{Enter}3{Left}30{Enter}',
-    'k',
-    '4',
-    '3{Enter}1{Tab}{Enter}8{Left}7{Enter}',
-    '{Up}',
-    'x',
-  ],
-};
-
-const EISENTEST = {
-  name: 'eisentest: a polynomial entered with corrections, to its verdict',
-  program: 'eisentest',
-  steps: ['', ' ', '4{Backspace}3{Enter}', '1{Enter}2{Enter}', '7{Esc}2{Enter}1{Enter}', '2{Left}2{Enter}0{Enter}'],
-};
-
-const EISENTEST_ERROR = {
-  name: 'eisentest: a constant term beyond 16 bits stops with its error message',
-  program: 'eisentest',
-  steps: ['', ' 2{Enter}1{Enter}1{Enter}40000{Enter}0{Enter}'],
-};
-
-const ARITH_BREAK = {
-  name: 'arith: Ctrl-C in the middle of an entry ends the run and keeps the screen',
-  program: 'arith',
-  steps: ['', '2', '12345', '{Ctrl-C}'],
-};
-
+// The sessions of tests/sessions/ played here.
+const sessionFile = (name) => readSession(new URL(`../sessions/${name}.keys`, import.meta.url));
+const ARITH_ALL_TOOLS = sessionFile('arith-every-tool');
+const EISENTEST = sessionFile('eisentest-verdict');
+const EISENTEST_ERROR = sessionFile('eisentest-error-stop');
+const ARITH_BREAK = sessionFile('arith-break-in-editor');
 // After a break, "run again" starts afresh; this run ends in an error stop.
 const ARITH_AGAIN_ERROR = {
+  ...sessionFile('arith-overflow-stop'),
   name: 'arith again: a first integer beyond 32 bits stops with its error message',
-  program: 'arith',
-  steps: ['', '2', '2147483648{Enter}'],
 };
 
 async function playSession(page, session) {

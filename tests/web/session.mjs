@@ -1,46 +1,29 @@
-// What the page tests share: typing keys in session_rows' notation as real key events,
+// What the page tests share: typing key scripts (key_script.mjs) as real key events,
 // the in-process reference screens, the page's screen and how they differ, and the
 // ok/FAIL report.
 import { execFileSync } from 'node:child_process';
 import { waitForState } from './browser.mjs';
-
-const BROWSER_KEYS = {
-  Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab',
-  Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp', Down: 'ArrowDown', F1: 'F1',
-};
-
-// Keys in session_rows' notation: one character per key, {Name} for a named key.
-function parseKeys(keys) {
-  const tokens = [];
-  for (let i = 0; i < keys.length; i++) {
-    if (keys[i] !== '{') {
-      tokens.push({ text: keys[i] });
-      continue;
-    }
-    const close = keys.indexOf('}', i);
-    tokens.push({ name: keys.slice(i + 1, close) });
-    i = close;
-  }
-  return tokens;
-}
+import { KEY_NAMES, parseKeys } from './key_script.mjs';
 
 // Within a step keys go in as fast as the browser takes them (type-ahead), except that
 // Esc and Ctrl-C wait for the program, or the next key would join the Esc.
 export async function typeKeys(page, keys) {
   for (const token of parseKeys(keys)) {
-    if (token.text !== undefined) {
+    if (token.size) {
+      continue;  // the page has no console window to resize
+    } else if (token.text !== undefined) {
       await page.keyboard.type(token.text);
     } else if (token.name === 'Ctrl-C') {
       await page.keyboard.down('Control');
-      await page.keyboard.press('c');
+      await page.keyboard.press(KEY_NAMES['Ctrl-C']);
       await page.keyboard.up('Control');
       await waitForState(page, ['waiting', 'ended']);
     } else if (token.name.startsWith('Alt-')) {
       await page.keyboard.down('Alt');
-      await page.keyboard.press(token.name.slice(4));
+      await page.keyboard.press(KEY_NAMES[token.name]);
       await page.keyboard.up('Alt');
     } else {
-      await page.keyboard.press(BROWSER_KEYS[token.name]);
+      await page.keyboard.press(KEY_NAMES[token.name]);
       if (token.name === 'Esc') await waitForState(page, ['waiting', 'ended']);
     }
   }

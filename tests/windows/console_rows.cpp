@@ -16,59 +16,60 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arith/arith_program.hpp"
 #include "console/core/session.hpp"
 #include "console/render/cp437.hpp"
 #include "console/hosts/windows/windows_host.hpp"
 #include "eisentest/eisen_program.hpp"
+#include "tests/support/key_script.hpp"
 #include "tests/support/utf8.hpp"
 #include "tests/windows/fake_console.hpp"
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
+struct ConsoleKey {
   WORD virtual_key;
   WCHAR character;
   DWORD state;
 };
 
-constexpr NamedKey named_keys[] = {
-    {"Enter", VK_RETURN, L'\r', 0}, {"Esc", VK_ESCAPE, 0x1B, 0}, {"Backspace", VK_BACK, 8, 0},
-    {"Tab", VK_TAB, L'\t', 0},      {"Left", VK_LEFT, 0, 0},      {"Right", VK_RIGHT, 0, 0},
-    {"Up", VK_UP, 0, 0},            {"Down", VK_DOWN, 0, 0},      {"F1", VK_F1, 0, 0},
-    {"Alt-x", 'X', L'x', LEFT_ALT_PRESSED}, {"Ctrl-C", 'C', 3, LEFT_CTRL_PRESSED},
-};
+ConsoleKey console_key(key_script::Named key) {
+  using key_script::Named;
+  switch (key) {
+    case Named::enter: return {VK_RETURN, L'\r', 0};
+    case Named::escape: return {VK_ESCAPE, 0x1B, 0};
+    case Named::backspace: return {VK_BACK, 8, 0};
+    case Named::tab: return {VK_TAB, L'\t', 0};
+    case Named::left: return {VK_LEFT, 0, 0};
+    case Named::right: return {VK_RIGHT, 0, 0};
+    case Named::up: return {VK_UP, 0, 0};
+    case Named::down: return {VK_DOWN, 0, 0};
+    case Named::f1: return {VK_F1, 0, 0};
+    case Named::alt_x: return {'X', L'x', LEFT_ALT_PRESSED};
+    case Named::ctrl_c: return {'C', 3, LEFT_CTRL_PRESSED};
+  }
+  return {};
+}
 
 // The number of key events, or none for a bad script.
 std::optional<int> load_script(FakeConsole& console, std::string_view keys) {
+  std::optional<std::vector<key_script::Token>> tokens = key_script::parse(keys);
+  if (!tokens) return std::nullopt;
   int events = 0;
-  while (!keys.empty()) {
-    if (keys.front() != '{') {
-      console.type(keys.substr(0, 1));
-      keys.remove_prefix(1);
-      ++events;
+  for (const key_script::Token& token : *tokens) {
+    using Kind = key_script::Token::Kind;
+    if (token.kind == Kind::resize) {
+      console.resize(token.columns, token.rows);
       continue;
     }
-    std::size_t close = keys.find('}');
-    if (close == std::string_view::npos) return std::nullopt;
-    std::string name(keys.substr(1, close - 1));
-    keys.remove_prefix(close + 1);
-    int columns = 0;
-    int rows = 0;
-    if (std::sscanf(name.c_str(), "Size:%dx%d", &columns, &rows) == 2) {
-      console.resize(columns, rows);
-      continue;
+    if (token.kind == Kind::character) {
+      console.type(std::string(1, token.character));
+    } else {
+      ConsoleKey key = console_key(token.named);
+      console.key(key.virtual_key, key.character, key.state);
     }
-    bool known = false;
-    for (const NamedKey& named : named_keys) {
-      if (named.name == name) {
-        console.key(named.virtual_key, named.character, named.state);
-        known = true;
-      }
-    }
-    if (!known) return std::nullopt;
     ++events;
   }
   return events;

@@ -1,15 +1,13 @@
-#!/usr/bin/env python3
 """Packs a folder into a .tar.gz or a .zip that depends on nothing but the files'
 contents: members sorted by name, owner 0:0 with no names, every time stamp
 SOURCE_DATE_EPOCH, modes 755 for executables and folders and 644 for the rest, and
 no name or time in the gzip header. The folder itself is the archive's one top entry.
 
-Usage: archive.py tar.gz|zip OUTPUT FOLDER
+write(OUTPUT, FOLDER) takes the kind from OUTPUT's name.
 """
 import gzip
 import io
 import os
-import sys
 import tarfile
 import time
 import zipfile
@@ -67,14 +65,9 @@ def write_zip(output, base, names, epoch):
                     archive.writestr(entry, content.read(), compresslevel=9)
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("tar.gz", "zip"):
-        sys.exit(__doc__)
-    kind, output, folder = sys.argv[1:]
+def write(output, folder):
+    output, folder = str(output), str(folder)
     epoch = int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
     base = os.path.dirname(os.path.normpath(folder)) or "."
     names = members(folder)
-    (write_tar_gz if kind == "tar.gz" else write_zip)(output, base, names, epoch)
-
-
-main()
+    (write_tar_gz if output.endswith(".tar.gz") else write_zip)(output, base, names, epoch)
