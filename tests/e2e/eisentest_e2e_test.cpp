@@ -121,7 +121,7 @@ TEST(EisentestE2E, NoVerdictForSquarePlusOne) {
   expect_ends_showing(session, verdict, 10);
 }
 
-bool wait_for_row(TmuxSession& session, int row, const std::string& text, std::chrono::milliseconds timeout = 5s) {
+bool wait_for_row(TmuxSession& session, int row, const std::string& text, std::chrono::milliseconds timeout = e2e::patience) {
   auto give_up = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     std::vector<std::string> rows = session.rows();

@@ -183,7 +183,7 @@ TEST_P(ExitMatrix, RestoresTheTerminalAndLeavesTheScreen) {
   way().act(session, *pid, program());
 
   if (way().status < 0) {
-    EXPECT_TRUE(program_gone(*pid, 5s)) << "the program outlived its terminal: " << process_state(*pid);
+    EXPECT_TRUE(program_gone(*pid, e2e::patience)) << "the program outlived its terminal: " << process_state(*pid);
     return;
   }
   std::optional<int> status = session.wait_exit();

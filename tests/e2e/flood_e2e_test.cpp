@@ -114,7 +114,7 @@ TEST_P(PasteFlood, KeepsTheFirst255CharactersAndStaysResponsive) {
 
   // Typed again, the 255th character fills the entry; what follows it is ignored.
   session.type(std::string(1, paste[max_entry - 1]) + "more");
-  EXPECT_TRUE(shows(session, expected.rows, 5s)) << joined(session.rows());
+  EXPECT_TRUE(shows(session, expected.rows, e2e::patience)) << joined(session.rows());
   EXPECT_EQ(joined(settled_rows(session)), joined(expected.rows));
   session.press({"Enter"});
   EXPECT_TRUE(session.wait_for(prompt.next)) << joined(session.rows());

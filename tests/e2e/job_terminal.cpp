@@ -69,7 +69,7 @@ std::string job_script(const std::string& program, const JobOptions& options) {
          << "trap '' INT QUIT\n"
          << "stty -g > stty_after\n"
          << "echo $status > status.part && mv status.part status\n"
-         << "exec sleep 60\n";
+         << "exec sleep 300\n";
   return script.str();
 }
 

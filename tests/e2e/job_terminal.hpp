@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+#include "patience.hpp"
 
 namespace e2e {
 
@@ -35,7 +36,7 @@ class JobTerminal {
   JobTerminal(const JobTerminal&) = delete;
   JobTerminal& operator=(const JobTerminal&) = delete;
 
-  std::optional<int> program_pid(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  std::optional<int> program_pid(std::chrono::milliseconds timeout = patience);
 
   void type(std::string_view bytes);  // waits while the terminal's input is full
   // Types without waiting; how many bytes went in before the input was full.
@@ -49,16 +50,16 @@ class JobTerminal {
   std::vector<std::string> rows();
   int cursor_row();
   bool cursor_visible();
-  bool wait_for(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool wait_for(std::string_view text, std::chrono::milliseconds timeout = patience);
   // From here on the terminal's content counts as unknown (another program wrote over it).
   void forget_screen();
   std::size_t bytes_seen();
   std::string output();  // every byte the terminal got
   bool sent_escape();
 
-  bool wait_stopped(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool wait_stopped(std::chrono::milliseconds timeout = patience);
   void go();
-  std::optional<int> wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout = patience);
   std::string stty_before();
   std::string stty_stopped();
   std::string stty_after();

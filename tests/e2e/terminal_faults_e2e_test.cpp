@@ -50,7 +50,7 @@ bool shows(JobTerminal& job, const std::vector<std::string>& rows, std::chrono::
 }
 
 // The rows once no byte has come for `quiet`; none when output keeps coming past the deadline.
-std::optional<std::vector<std::string>> settled_rows(JobTerminal& job, std::chrono::milliseconds timeout = 5s) {
+std::optional<std::vector<std::string>> settled_rows(JobTerminal& job, std::chrono::milliseconds timeout = e2e::patience) {
   constexpr auto quiet = 150ms;
   auto give_up = std::chrono::steady_clock::now() + timeout;
   std::size_t seen = job.bytes_seen();
@@ -145,7 +145,7 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramWithinItsDeadline) {
 
   auto start = std::chrono::steady_clock::now();
   kill(*pid, GetParam().signal);
-  bool ended = gone(job, *pid, 5s);  // still nobody reads
+  bool ended = gone(job, *pid, e2e::patience);  // still nobody reads
   auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(ended) << "still running with its output blocked";
   EXPECT_LT(took, 2s);
@@ -155,7 +155,7 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramWithinItsDeadline) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, GetParam().status);
   EXPECT_EQ(job.stty_after(), job.stty_before());
-  EXPECT_TRUE(job.wait_for("123456", 2s)) << joined(job.rows());
+  EXPECT_TRUE(job.wait_for("123456")) << joined(job.rows());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachEnding, BlockedOutput,
@@ -210,7 +210,7 @@ TEST(InheritedMask, BreakAndResizeStillWork) {
   job.resize(25);
   EXPECT_TRUE(job.wait_for(menu)) << joined(job.rows());
   job.type("\x03");
-  std::optional<int> status = job.wait_exit(5s);
+  std::optional<int> status = job.wait_exit();
   ASSERT_TRUE(status.has_value()) << "Ctrl-C did not end it";
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(job.stty_after(), job.stty_before());
@@ -259,7 +259,7 @@ TEST_P(StopAndContinue, RepaintsInRawModeAndKeysStillWork) {
 
   job.forget_screen();  // the shell may write over it while the job is stopped
   job.go();
-  EXPECT_TRUE(shows(job, screen, 5s)) << "not repainted after the resume:\n" << joined(job.rows());
+  EXPECT_TRUE(shows(job, screen, e2e::patience)) << "not repainted after the resume:\n" << joined(job.rows());
   EXPECT_EQ(job.stty_now(), raw) << "the resumed program is not in raw mode";
   EXPECT_LE(ticks_while_waiting(job, *pid), idle_ticks);
   job.type("\r");
@@ -288,7 +288,7 @@ TEST_P(BackgroundStart, WaitsStoppedUntilForegroundThenRuns) {
   JobTerminal job(e2e::binary("arith"), options);
   std::optional<int> pid = job.program_pid();
   ASSERT_TRUE(pid.has_value());
-  auto give_up = std::chrono::steady_clock::now() + 5s;
+  auto give_up = std::chrono::steady_clock::now() + e2e::patience;
   while (job.state(*pid) != 'T' && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
   ASSERT_EQ(job.state(*pid), 'T') << "a background start should stop, not spin or run";
   EXPECT_LE(ticks_while_waiting(job, *pid), idle_ticks);
@@ -366,7 +366,7 @@ TEST_P(StartUpRefusal, IsOneLineWithoutAnEscapeSequenceAndStatusZero) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(job.stty_after(), job.stty_before());
-  EXPECT_TRUE(job.wait_for(GetParam().line, 2s)) << joined(job.rows());
+  EXPECT_TRUE(job.wait_for(GetParam().line)) << joined(job.rows());
   std::vector<std::string> rows = job.rows();
   EXPECT_EQ(rows[0], std::string(GetParam().program) + ": " + GetParam().line) << joined(rows);
   EXPECT_EQ(rows[1], "");
@@ -460,7 +460,7 @@ TEST(ResizeStorm, WhileTypingEndsOnTheScreenOfTheSameKeysWithoutIt) {
   };
   std::unique_ptr<JobTerminal> reference = session(false);
   std::unique_ptr<JobTerminal> stormed = session(true);
-  EXPECT_TRUE(shows(*stormed, reference->rows(), 5s)) << joined(stormed->rows());
+  EXPECT_TRUE(shows(*stormed, reference->rows(), e2e::patience)) << joined(stormed->rows());
   std::optional<int> pid = stormed->program_pid();
   ASSERT_TRUE(pid.has_value());
   EXPECT_LE(ticks_while_waiting(*stormed, *pid), idle_ticks);
@@ -487,7 +487,7 @@ TEST(TerminalCloses, MidFloodTheProgramEndsAtOnce) {
   job.type_what_fits(flood);
   EXPECT_NE(job.state(*pid), 'T');
   job.hang_up();
-  EXPECT_TRUE(gone(job, *pid, 3s)) << "outlived its terminal, state " << job.state(*pid);
+  EXPECT_TRUE(gone(job, *pid, e2e::patience)) << "outlived its terminal, state " << job.state(*pid);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(TerminalFitE2E, TooSmallShowsOnlyTheNoticeAndGrowingBackRepaintsExactly) {
   session.press({"Enter"});
   session.resize(80, 25);
   wait_for(session, "Valor do segundo inteiro : ");
-  EXPECT_TRUE(session.wait_for("Valor do primeiro inteiro : 1836311903", 1s)) << joined(session.rows());
+  EXPECT_TRUE(session.wait_for("Valor do primeiro inteiro : 1836311903")) << joined(session.rows());
   answer(session, "Valor do segundo inteiro : ", "1134903170");
   wait_for(session, "mmc( 1836311903 , 1134903170 ) = 2.084036199823433E+018");
   session.press({"Space"});

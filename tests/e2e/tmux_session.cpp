@@ -115,8 +115,9 @@ void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& o
          // hang-up then (the pane or server killed at a test's end) can leave it spinning.
          // Leaks are the in-process tests' and the fuzzers' to find.
          << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-         // A test that dies before its destructor still leaves no server behind for long.
-         << "( sleep 60; tmux -L " << shell_quote(socket_) << " kill-server ) </dev/null >/dev/null 2>&1 &\n"
+         // A test that dies before its destructor still leaves no server behind for long;
+         // long enough, though, for the slowest session on a loaded machine.
+         << "( sleep 300; tmux -L " << shell_quote(socket_) << " kill-server ) </dev/null >/dev/null 2>&1 &\n"
          << "stty -g > stty_before\n"
          << "sh -c 'exec 2>&3 3>&-; echo $$ > pid.part && mv pid.part pid && exec \"$0\" \"$@\"' " << command << " "
          << options.input_redirect << " " << options.output_redirect << "\n"
@@ -130,7 +131,7 @@ void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& o
          << "mv status.part status\n"
          << "trap - HUP\n"
          << "printf '%s' " << shell_quote(std::string(prompt)) << "\n"
-         << "exec sleep 60\n";
+         << "exec sleep 300\n";
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) {

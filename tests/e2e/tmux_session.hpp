@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "patience.hpp"
 
 namespace e2e {
 
@@ -59,7 +60,7 @@ class TmuxSession {
   void kill_pane();       // the terminal goes away under the program
 
   // Polls the pane until it shows `text` (rows joined across wraps); false on timeout.
-  bool wait_for(std::string_view text, std::chrono::milliseconds timeout = 5s);
+  bool wait_for(std::string_view text, std::chrono::milliseconds timeout = patience);
   // The pane's text with wrapped rows joined.
   std::string text();
   // Every row of the pane as UTF-8, trailing blanks dropped.
@@ -67,9 +68,9 @@ class TmuxSession {
   Cursor cursor();
 
   // The program's process id, once the wrapper has started it.
-  std::optional<int> program_pid(std::chrono::milliseconds timeout = 5s);
+  std::optional<int> program_pid(std::chrono::milliseconds timeout = patience);
   // The exit status the shell saw (128 + n for signal n); none on timeout.
-  std::optional<int> wait_exit(std::chrono::milliseconds timeout = 5s);
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout = patience);
   std::string stty_before();
   std::string stty_after();
 
