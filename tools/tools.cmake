@@ -16,6 +16,6 @@ target_link_libraries(session_rows PRIVATE arith_program eisentest_program conso
 add_executable(screen_svg ${CMAKE_SOURCE_DIR}/tools/screen_svg.cpp)
 target_link_libraries(screen_svg PRIVATE arith_program eisentest_program console_render)
 # Prints the screens a real binary shows on a pseudo-terminal for a session file
-# (./release checks each shipped binary with it, the cross-build check each CPU's).
+# (release/make checks each shipped binary with it, the cross-build check each CPU's).
 add_executable(typed_screens ${CMAKE_SOURCE_DIR}/tools/typed_screens.cpp)
 target_link_libraries(typed_screens PRIVATE key_script pty_child)

@@ -21,7 +21,7 @@ from pathlib import Path
 import brotli
 
 # The page's modules, the one list: index.html's import map and its preloads are made
-# from it, and build-web copies every web/*.js.
+# from it, and web/build copies every web/*.js.
 MODULES = ["run-view.js", "terminal-keys.js", "fit-screen.js", "touch-bar.js", "input-queue.js", "text-input.js",
            "keyboard-view.js", "xterm.js", "programs.js"]
 # In an order where every file comes after the files it names.

@@ -1,4 +1,4 @@
-# The browser build (./build-web).
+# The browser build (web/build).
 # Included from the top CMakeLists once the libraries exist.
 
 if(EMSCRIPTEN)

@@ -8,7 +8,7 @@
 
 namespace bench {
 
-// A fixed run of one program, replayed by ./bench and by the byte budget test.
+// A fixed run of one program, replayed by benchmark/run and by the byte budget test.
 struct Session {
   std::string name;
   const char* program_name;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The browser page end to end: builds the site (./build-web), types whole sessions on
+# The browser page end to end: builds the site (web/build), types whole sessions on
 # the page in Chromium, Firefox ESR and WebKitGTK, served and from file://, held cell
 # for cell to in-process runs, then checks the page as its users meet it (fit, copy and
 # paste, keyboard-only, touch, screen reader, the one-file page, offline, load failures),
 # on phones (on-screen keyboards' event orders, the field in sight with the keyboard up,
 # touch targets), and what it asks of the network and the first frame. Load times and
-# key to paint are the benchmark's (./bench), not gates here.
+# key to paint are the benchmark's (benchmark/run), not gates here.
 # Usage: tests/web/run.sh <session_rows binary>
 set -euo pipefail
 cd "$(dirname "$0")/../.."

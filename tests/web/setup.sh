@@ -1,4 +1,4 @@
-# Sourced by tests/web/run.sh, ./bench and tools/web-screenshot, from the top of the tree:
+# Sourced by tests/web/run.sh, benchmark/run and tools/web-screenshot, from the top of the tree:
 # installs the browsers (Debian's own: npm downloads none), builds the site and installs
 # puppeteer-core and Lighthouse as locked. Sets chromium and npm_dir.
 source tools/packages.sh
@@ -13,7 +13,7 @@ command -v Xvfb >/dev/null || web_need+=(xvfb)
 install_packages web "${web_need[@]}"
 chromium=$(command -v chromium)
 
-./build-web | sed 's/^/web: /'
+web/build | sed 's/^/web: /'
 
 npm_dir=build-wasm/test-npm
 mkdir -p "$npm_dir"

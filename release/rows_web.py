@@ -105,7 +105,7 @@ def windows(release, row):
 
 
 def web_build(release, row):
-    """The page's build, once per run: ./build-web in the copy of the sources, and with
+    """The page's build, once per run: web/build in the copy of the sources, and with
     tests the browser driver too."""
     if release.web_built:
         return
@@ -113,7 +113,7 @@ def web_build(release, row):
     if release.testing:
         row.run("bash", "-c", "source tests/web/setup.sh", cwd=release.src, env=env)
     else:
-        row.run("./build-web", cwd=release.src, env=env)
+        row.run("web/build", cwd=release.src, env=env)
     release.web_built = True
 
 
@@ -139,7 +139,7 @@ def web(release, row):
     site = release.src / "build-wasm" / "site"
     name = f"aritmetica-{release.version}-web"
     if not (site / "index.html").is_file():
-        raise RowFailed("./build-web made no site")
+        raise RowFailed("web/build made no site")
     # Text files are precompressed; pictures and licences need not be.
     for path in sorted(site.rglob("*")):
         if path.suffix in (".html", ".js", ".css", ".wasm"):
@@ -186,7 +186,7 @@ def html(release, row):
     built = release.src / "build-wasm" / "single" / "aritmetica.html"
     name = f"aritmetica-{release.version}.html"
     if not built.is_file():
-        raise RowFailed("./build-web made no one-file page (build-wasm/single/aritmetica.html)")
+        raise RowFailed("web/build made no one-file page (build-wasm/single/aritmetica.html)")
     shipped = release.dist / name
     shipped.write_text(with_licences(built.read_text(), page_licences(release)))
     os.chmod(shipped, 0o644)

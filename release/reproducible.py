@@ -48,7 +48,7 @@ def check_reproducible(release, rows, files, started):
 
     later = time.time() - started
     with open(release.logs / "reproducible.log", "w") as log:
-        subprocess.run([str(release.top / "release"), "--no-test", "--no-repeat", "--work", str(again),
+        subprocess.run([str(release.top / "release" / "make"), "--no-test", "--no-repeat", "--work", str(again),
                         "--dist", str(release.work / "again" / "dist"), *rows],
                        env=env, preexec_fn=apart, stdout=log, stderr=subprocess.STDOUT)
     differ = [name for name in files if not same_bytes(release.dist / name, release.work / "again" / "dist" / name)]
