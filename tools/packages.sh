@@ -20,6 +20,7 @@ test                                          cmd:groff                         
 test,deb                                      cmd:lintian                                        lintian
 test,deb                                      cmd:dpkg-shlibdeps                                 dpkg-dev
 test                                          cmd:ccache                                         ccache
+test                                          file:/usr/share/i18n/charmaps/ISO-8859-1.gz        locales
 web                                           cmd:emcmake                                        emscripten
 web                                           cmd:npm                                            npm
 web                                           python:fontTools                                   python3-fonttools
