@@ -2,15 +2,9 @@
 # installs the browsers (Debian's own: npm downloads none), builds the site and installs
 # puppeteer-core and Lighthouse as locked. Sets chromium and npm_dir.
 source tools/packages.sh
-web_need=()
-command -v chromium >/dev/null || web_need+=(chromium)
-command -v node >/dev/null || web_need+=(nodejs)
-command -v npm >/dev/null || web_need+=(npm)
-# The page's sessions in Firefox ESR and in WebKitGTK, Safari's engine, in a virtual display.
-command -v firefox-esr >/dev/null || web_need+=(firefox-esr)
-command -v WebKitWebDriver >/dev/null || web_need+=(webkit2gtk-driver)
-command -v Xvfb >/dev/null || web_need+=(xvfb)
-install_packages web "${web_need[@]}"
+# The page's sessions run in Chromium, Firefox ESR and WebKitGTK, Safari's engine, in a
+# virtual display.
+ensure_tools web browser
 chromium=$(command -v chromium)
 
 web/build | sed 's/^/web: /'
