@@ -48,19 +48,6 @@ std::atomic<bool> input_mode_changed{false};
 std::atomic<bool> output_mode_changed{false};
 std::atomic<bool> code_page_changed{false};
 
-// The scroll region reset and the cursor shown, the cursor kept where the crash left it.
-constexpr auto crash_reset = [] {
-  struct Bytes {
-    std::array<char, 32> data{};
-    std::size_t size = 0;
-  } bytes;
-  for (std::string_view part : {sequence::save_cursor, sequence::whole_screen_scrolls, sequence::restore_cursor,
-                                sequence::show_cursor, std::string_view("\r\n")}) {
-    for (char c : part) bytes.data[bytes.size++] = c;
-  }
-  return bytes;
-}();
-
 BOOL WINAPI on_control_event(DWORD type) {
   WindowsIo* io = handler_io.load();
   if (io == nullptr) return FALSE;
@@ -89,7 +76,7 @@ void restore_console_after_crash() noexcept {
   if (io == nullptr) return;
   if (output_mode_changed.exchange(false)) {
     DWORD written = 0;
-    io->write(saved.output, crash_reset.data.data(), static_cast<DWORD>(crash_reset.size), &written);
+    io->write(saved.output, sequence::crash_reset.data(), static_cast<DWORD>(sequence::crash_reset.size()), &written);
     io->set_mode(saved.output, saved.output_mode);
   }
   if (input_mode_changed.exchange(false)) io->set_mode(saved.input, saved.input_mode);
