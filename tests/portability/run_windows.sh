@@ -36,17 +36,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver --wait
   echo "windows: new wine prefix in $((SECONDS - boot_started)) s" >>build-logs/windows-wineboot.log
 fi
+# One server for all the runs below, stopped on every way out; a server left by an
+# earlier run that failed would refuse the new one.
+wineserver --kill 2>/dev/null || true
+wineserver --persistent=30
+trap 'wineserver --kill 2>/dev/null || true' EXIT
 step build-logs/windows-configure.log cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DARITH_TESTS=ON -DARITH_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
 step build-logs/windows-build.log cmake --build "$tree" -j "$jobs" --target unit_tests session_tests number_probe \
   windows_host_tests console_rows console_modes_check arith eisentest
-# One server for all the runs below, up until the end and stopped on every way out: a
-# server that went away when idle, while a slow build ran, would be started again by
-# the next wine process, and one that quits as a client arrives resets the client. A
-# server left by an earlier run that failed would refuse the new one.
-wineserver --kill 2>/dev/null || true
-wineserver --persistent
-trap 'wineserver --kill 2>/dev/null || true' EXIT
 step build-logs/windows-ctest.log ctest --test-dir "$tree" --output-on-failure -j "$jobs" -L 'unit|session|number'
 tests_line=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' build-logs/windows-ctest.log | tail -1)
 
