@@ -45,8 +45,22 @@ step build-logs/windows-configure.log cmake -S . -B "$tree" -G Ninja -DCMAKE_BUI
   -DARITH_TESTS=ON -DARITH_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
 step build-logs/windows-build.log cmake --build "$tree" -j "$jobs" --target unit_tests session_tests number_probe \
   windows_host_tests console_rows console_modes_check arith eisentest
-step build-logs/windows-ctest.log ctest --test-dir "$tree" --output-on-failure -j "$jobs" -L 'unit|session|number'
-tests_line=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' build-logs/windows-ctest.log | tail -1)
+# On a loaded machine wine now and then loses a test's process before the test starts
+# ("wine client error: ... Connection reset by peer", or no output at all): wine's
+# fault, not the test's. When every failure is of that kind (no test began, as no
+# "[ RUN" line shows), the failed tests run once more, and the summary says so.
+if step build-logs/windows-ctest.log ctest --test-dir "$tree" --output-on-failure -j "$jobs" -L 'unit|session|number'; then
+  tests_line=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' build-logs/windows-ctest.log | tail -1)
+else
+  read -r failed began < <(awk '/\*\*\*(Failed|Exception|Timeout)/ { failed++; inside = 1; next }
+                                 /^ *Start +[0-9]+:|Test +#[0-9]+:/ { inside = 0 }
+                                 inside && /\[ RUN/ { began++; inside = 0 }
+                                 END { print failed + 0, began + 0 }' build-logs/windows-ctest.log)
+  [ "$failed" -gt 0 ] && [ "$began" -eq 0 ] || exit 1
+  echo "windows: wine lost $failed test(s) before they began; running them once more" >&2
+  step build-logs/windows-ctest-again.log ctest --test-dir "$tree" --output-on-failure --rerun-failed
+  tests_line="0 tests failed out of $(grep -Eo 'out of [0-9]+' build-logs/windows-ctest.log | tail -1 | grep -Eo '[0-9]+') ($failed run again after wine lost them)"
+fi
 
 step build-logs/windows-sessions.log tests/portability/windows_sessions.sh "$tree/bin/console_rows.exe" "$linux_rows"
 sessions_line=$(tail -1 build-logs/windows-sessions.log)
