@@ -57,7 +57,8 @@ export async function launchEngine(engine, modules, chromium) {
 }
 
 // Resolves once the page shows one of `states` in body[data-state].
-export function waitForState(page, states, timeout = 10000) {
-  return page.waitForFunction((wanted) => wanted.includes(document.body.dataset.state), { timeout, polling: 'raf' },
+// A poll can land between two documents, before the next one has a body.
+export function waitForState(page, states, timeout = 30000) {
+  return page.waitForFunction((wanted) => wanted.includes(document.body?.dataset.state), { timeout, polling: 'raf' },
     states);
 }

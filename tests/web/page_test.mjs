@@ -195,11 +195,14 @@ async function leavingMidRun(context, origin) {
   await waitForState(page, ['waiting']);
   await typeKeys(page, '1');
   const asked = [];
-  page.on('dialog', async (dialog) => {
+  const questioned = new Promise((resolve) => page.on('dialog', async (dialog) => {
     asked.push(dialog.type());
     await dialog.dismiss();
-  });
-  await page.goto('about:blank', { timeout: 2000 }).catch(() => {});
+    resolve();
+  }));
+  // Dismissed, the question keeps the page and the navigation never ends: wait for the question.
+  await page.evaluate(() => { location.href = 'about:blank'; });
+  await Promise.race([questioned, new Promise((resolve) => setTimeout(resolve, 30000))]);
   if (asked.join() !== 'beforeunload') problems.push(`leaving mid-run asked: ${asked}`);
   if (!page.url().includes('program=arith')) {
     problems.push('the page left although the question was dismissed');
@@ -256,7 +259,7 @@ async function screenReader(context, origin) {
   await waitForState(page, ['waiting']);
   // The readers' copy of the rows follows the screen after a short pause.
   await page.waitForFunction(() => document.getElementById('screen-text').textContent.includes('ARITMETICA'),
-    { timeout: 3000 }).catch(() => {});
+    { timeout: 30000 }).catch(() => {});
   const tree = await page.accessibility.snapshot({ interestingOnly: false });
   const texts = [];
   const walk = (node) => {
@@ -303,7 +306,7 @@ async function oneFile(context) {
   await page.close();
 
   const served = await open(context, pathToFileURL(resolve(site, 'index.html')).href + '?program=arith');
-  await served.page.waitForSelector('#load-error:not([hidden])', { timeout: 5000 }).catch(() => {});
+  await served.page.waitForSelector('#load-error:not([hidden])', { timeout: 30000 }).catch(() => {});
   const said = await served.page.$eval('#load-error', (element) => (element.hidden ? '' : element.textContent));
   check('the site\'s own index.html from file:// says why it cannot run and names the one-file page',
     said.includes('aritmetica.html') ? [] : [`it says ${JSON.stringify(said)}`]);

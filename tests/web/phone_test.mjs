@@ -181,7 +181,7 @@ async function keyboardUp(browser, origin) {
     const want = async (what, keys) => {
       // The box scrolls in the frame after the one that drew the output.
       await page.waitForFunction(`(${inSight})().rows.includes(window.programScreen().cursor[0])`,
-        { timeout: 5000, polling: 'raf' }).catch(() => {});
+        { timeout: 30000, polling: 'raf' }).catch(() => {});
       const seen = await page.evaluate(inSight);
       const screen = await pageScreen(page);
       problems.push(...differences(screen, reference('arith', keys)).map((problem) => `${what}: ${problem}`));

@@ -39,7 +39,7 @@ function startDisplay() {
 // The page's side of a call: a function and its arguments, the answer by the callback.
 const wrap = (fn) => `const done = arguments[arguments.length - 1];
 Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
-  .then((value) => done({ value }), (error) => done({ error: String(error && error.stack || error) }));`;
+  .then((value) => done({ value }), (error) => done({ error: String(error) + ' ' + (error && error.stack || '') }));`;
 
 class Page {
   constructor(driver, id) {
@@ -73,7 +73,12 @@ class Page {
   async waitForFunction(fn, { timeout = 30000 } = {}, ...args) {
     const end = Date.now() + timeout;
     for (;;) {
-      if (await this.evaluate(fn, ...args)) return;
+      try {
+        if (await this.evaluate(fn, ...args)) return;
+      } catch (error) {
+        // A link just clicked can take the document away under a poll; poll the next one.
+        if (error.code !== 'no such frame') throw error;
+      }
       if (Date.now() > end) throw new Error(`waiting for ${fn} timed out after ${timeout} ms`);
       await sleep(30);
     }
@@ -104,7 +109,10 @@ export async function launchWebKit() {
     const response = await fetch(`http://127.0.0.1:${port}${path}`,
       { method, headers: { 'content-type': 'application/json' }, body: body ? JSON.stringify(body) : undefined });
     const answer = await response.json();
-    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(answer.value)}`);
+    if (!response.ok) {
+      throw Object.assign(new Error(`WebDriver ${method} ${path}: ${JSON.stringify(answer.value)}`),
+        { code: answer.value?.error });
+    }
     return answer.value;
   };
   for (let tries = 0; ; tries++) {
