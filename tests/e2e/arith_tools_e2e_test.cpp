@@ -13,6 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using pane_text::first_25;
 using pane_text::joined;
 using pane_text::repeated;
 using pane_text::menu_prompt;
@@ -20,12 +21,6 @@ using pane_text::menu_prompt;
 
 
 std::string spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
-
-std::vector<std::string> first_25(const std::vector<std::string>& rows) {
-  std::vector<std::string> top(rows.begin(), rows.begin() + std::min<std::ptrdiff_t>(25, std::ssize(rows)));
-  top.resize(25);
-  return top;
-}
 
 // A picture of 25 rows, blank but for the rows given (row number, text from column 1).
 std::vector<std::string> picture(const std::vector<std::pair<int, std::string>>& filled) {
@@ -75,22 +70,22 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-const std::vector<std::string> enter{"Enter"};
-const std::vector<std::string> backspace{"BSpace"};
+const std::vector<std::string> enter_key{"Enter"};
+const std::vector<std::string> backspace_key{"BSpace"};
 const std::vector<std::string> left{"Left"};
 
 std::vector<ToolCase> tool_cases() {
   return {
       {"PrimeDivisors",
-       {{menu_prompt, {"1"}}, {"Valor de N :", chars("125") + backspace + enter}},
+       {{menu_prompt, {"1"}}, {"Valor de N :", chars("125") + backspace_key + enter_key}},
        "Divisores primos de",
        picture({{11, repeated("─", 25) + " Divisores primos de  12 " + repeated("─", 29)},
                 {13, spaces(9) + "2  2   3"},
                 {15, repeated("─", 79)}})},
       {"GcdLcmTwo",
        {{menu_prompt, {"2"}},
-        {"Valor do primeiro inteiro :", chars("1836311903") + enter},
-        {"Valor do segundo inteiro :", chars("1134903171") + backspace + chars("0") + enter}},
+        {"Valor do primeiro inteiro :", chars("1836311903") + enter_key},
+        {"Valor do segundo inteiro :", chars("1134903171") + backspace_key + chars("0") + enter_key}},
        "mmc(",
        picture({{10, spaces(19) + "mdc( 1836311903 , 1134903170 ) = 1"},
                 {12, spaces(19) + "mmc( 1836311903 , 1134903170 ) = 2.084036199823433E+018"},
@@ -98,10 +93,10 @@ std::vector<ToolCase> tool_cases() {
                 {19, " 1134903170 )"}})},
       {"GcdLcmMany",
        {{menu_prompt, {"3"}},
-        {"Quantidade de numeros :", chars("3") + enter},
-        {"Forneca cada um dos numeros :", chars("12") + enter},
-        {spaces(30) + "12", chars("19") + left + chars("8") + enter},
-        {spaces(30) + "18", chars("300") + backspace + enter}},
+        {"Quantidade de numeros :", chars("3") + enter_key},
+        {"Forneca cada um dos numeros :", chars("12") + enter_key},
+        {spaces(30) + "12", chars("19") + left + chars("8") + enter_key},
+        {spaces(30) + "18", chars("300") + backspace_key + enter_key}},
        "Minimo multiplo comum",
        picture({{10, "Numeros :"},
                 {13, " 12     18     30"},
@@ -109,9 +104,9 @@ std::vector<ToolCase> tool_cases() {
                 {18, "Minimo multiplo comum =  180"}})},
       {"SolveCongruence",
        {{menu_prompt, {"4"}},
-        {"Forneca o valor de a :", chars("4") + enter},
-        {"Forneca o valor de b :", chars("6") + enter},
-        {"Forneca o valor de c :", chars("107") + backspace + enter}},
+        {"Forneca o valor de a :", chars("4") + enter_key},
+        {"Forneca o valor de b :", chars("6") + enter_key},
+        {"Forneca o valor de c :", chars("107") + backspace_key + enter_key}},
        "Solucao geral",
        picture({{7, spaces(19) + "Congruencia :"},
                 {9, spaces(24) + " 4 x ≡ 6 ( mod 10 )"},

@@ -14,6 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using pane_text::first_25;
 using pane_text::joined;
 using pane_text::repeated;
 
@@ -33,10 +34,6 @@ class Picture {
  private:
   std::vector<std::string> rows_ = std::vector<std::string>(25);
 };
-
-std::vector<std::string> first_25(const std::vector<std::string>& rows) {
-  return {rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(25, rows.size()))};
-}
 
 
 void enter(TmuxSession& session, const std::string& line) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,13 @@ inline std::string trimmed(const std::vector<std::string>& row_cells) {
   std::string text;
   for (const std::string& cell : row_cells) text += cell;
   return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// The pane's first 25 rows, blank ones added when it has fewer.
+inline std::vector<std::string> first_25(const std::vector<std::string>& rows) {
+  std::vector<std::string> top(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(25, rows.size())));
+  top.resize(25);
+  return top;
 }
 
 // `count` copies of one glyph.
