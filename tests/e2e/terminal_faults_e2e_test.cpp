@@ -250,6 +250,11 @@ TEST_P(StopAndContinue, RepaintsInRawModeAndKeysStillWork) {
   EXPECT_EQ(job.state(*pid), 'T');
   if (GetParam().ours) {
     EXPECT_EQ(job.stty_stopped(), job.stty_before()) << "stopped with the terminal still raw";
+    // What the program and the shell wrote before the stop can reach the terminal after it.
+    auto give_up = std::chrono::steady_clock::now() + e2e::patience;
+    while (!(job.cursor_visible() && job.cursor_row() > cursor_row) && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(20ms);
+    }
     EXPECT_TRUE(job.cursor_visible());
     // The screen stays, and the shell's report of the stop goes below it.
     std::vector<std::string> stopped = job.rows();
