@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     std::optional<console::TerminalHost> host;
     try {
-      host.emplace(*terminal.size(1), terminal);
+      host.emplace(*terminal.size(1), terminal, "", terminal.charset());
     } catch (const std::exception&) {
       terminal.check_restored();
       return 0;

@@ -402,17 +402,20 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
 
 void Renderer::invalidate() {
   painted_ = false;
+  region_set_ = true;  // a frame cut short may have set it
   notice_.clear();
   notice_shown_ = false;
   forget(*picture_);
 }
 
 // A terminal whose content is unknown may also be left in the line-drawing set, by a
-// frame cut short or by another program.
+// frame cut short or by another program. Terminals ignore the region reset on one row,
+// so there it does not home the cursor.
 std::string Renderer::clear_sequence() const {
   std::string out;
   if (glyphs_->uses_line_drawing()) out += sequence::ascii_set;
   out += sequence::whole_screen_scrolls;
+  if (terminal_rows_ < 2) out += absolute_move(1, 1);
   out += sequence::erase_below;
   return out;
 }
@@ -468,6 +471,7 @@ std::string Renderer::notice_frame(const Screen& screen) {
   notice_shown_ = true;
   notice_rows_ = static_cast<int>(lines.size());
   std::string out = clear_sequence();
+  region_set_ = false;
   return out + text;
 }
 
@@ -526,8 +530,11 @@ int Renderer::hand_back_row(const Screen& screen) const {
   return last_row < terminal_rows_ ? last_row + 1 : 0;
 }
 
-std::string Renderer::finish(const Screen& screen) {
-  std::string out = frame(screen);
+std::string Renderer::finish(const Screen& screen) { return frame(screen) + hand_back(screen); }
+
+std::string Renderer::hand_back(const Screen& screen) {
+  std::string out;
+  if (glyphs_->uses_line_drawing()) out += sequence::ascii_set;
   int row = hand_back_row(screen);
   if (region_set_) out += sequence::whole_screen_scrolls;
   if (row != 0) {

@@ -80,10 +80,14 @@ class Renderer {
   // Bytes that bring the terminal to `screen`, cursor at the screen cursor; empty when
   // nothing changed.
   std::string frame(const Screen& screen);
-  // The last frame, then the way out: whole-screen scrolling back, the cursor at column 1
-  // of the row below the last non-blank row (a line feed scrolls the terminal when that
-  // is past its last row), the cursor shown. The picture is forgotten afterwards.
+  // The last frame, then hand_back().
   std::string finish(const Screen& screen);
+  // The way out, on its own so that a last frame cut short cannot take it along: ASCII
+  // again where frames use the line-drawing set, whole-screen scrolling back, the cursor
+  // at column 1 of the row below the last non-blank row (a line feed scrolls the
+  // terminal when that is past its last row), the cursor shown. Whole after a frame cut
+  // short too, once invalidate() has been called. The picture is forgotten afterwards.
+  std::string hand_back(const Screen& screen);
   // The row finish(screen) leaves the cursor on, below the last non-blank row; 0 when
   // that is past the terminal's last row (finish then scrolls the terminal by one).
   int hand_back_row(const Screen& screen) const;
@@ -109,7 +113,7 @@ class Renderer {
   int terminal_columns_;
   std::string program_name_;
   bool painted_ = false;       // false: the terminal's content is unknown
-  bool region_set_ = false;    // rows 1 to 24 scroll on their own
+  bool region_set_ = false;    // rows 1 to 24 may scroll on their own
   std::string notice_;         // the too-small notice that is up, if any
   bool notice_shown_ = false;  // the notice is up (it may be empty on the smallest terminals)
   int notice_rows_ = 0;

@@ -15,8 +15,9 @@ inline constexpr std::string_view restore_cursor = "\x1b" "8";         // DECRC
 inline constexpr std::string_view line_drawing_set = "\x1b(0";        // G0 is DEC special graphics
 inline constexpr std::string_view ascii_set = "\x1b(B";               // G0 is ASCII again
 
-// What a crash handler sends: the scroll region reset and the cursor shown, the cursor
-// kept where the crash left it, and a new line for the shell.
-inline constexpr std::string_view crash_reset = "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b[?25h" "\r\n";
+// What a crash handler sends: the scroll region reset, ASCII again and the cursor shown,
+// the cursor kept where the crash left it, and a new line for the shell. ASCII comes
+// after the cursor's restore, which in xterm also restores the set the save found.
+inline constexpr std::string_view crash_reset = "\x1b" "7" "\x1b[r" "\x1b" "8" "\x1b(B" "\x1b[?25h" "\r\n";
 
 }  // namespace console::sequence

@@ -132,4 +132,96 @@ TEST(TerminalHost, ARefusedRestoreIsSaidAndTheRestIsUndone) {
   EXPECT_EQ(terminal.faults(), std::vector<std::string>{"the terminal's modes were not restored"});
 }
 
+// What a Latin-1 terminal shows once the shell writes after the program: text, not lines.
+void expect_shell_text_after(const FakeTerminal& terminal, const std::string& what) {
+  VtEmulator replay(25, U' ');
+  replay.take_latin1();
+  replay.feed(terminal.output());
+  EXPECT_FALSE(replay.line_drawing_on()) << what;
+  int row = replay.cursor_row();
+  int column = replay.cursor_column();
+  replay.feed("qx");
+  EXPECT_EQ(replay.at(row, column), U'q') << what;
+  EXPECT_EQ(replay.at(row, column + 1), U'x') << what;
+}
+
+// Every way out on a Latin-1 terminal, read fast and read slowly: in the slow case the
+// signal comes while the first frame is on its way, so the last frame is a repaint that
+// runs into its share of the deadline and is dropped; the hand-back still gets there.
+TEST(TerminalHost, EveryWayOutLeavesALatin1TerminalInAscii) {
+  using namespace std::chrono_literals;
+  struct WayOut {
+    const char* name;
+    int signal;  // 0: the ending key
+    console::ExitReason reason;
+  };
+  const WayOut ways_out[] = {{"the ending key", 0, console::ExitReason::end},
+                             {"the break key", SIGINT, console::ExitReason::break_key},
+                             {"SIGTERM", SIGTERM, console::ExitReason::signal},
+                             {"SIGHUP", SIGHUP, console::ExitReason::signal},
+                             {"SIGQUIT", SIGQUIT, console::ExitReason::signal}};
+  for (bool slow : {false, true}) {
+    for (const WayOut& way : ways_out) {
+      std::string what = std::string(way.name) + (slow ? ", read slowly" : ", read fast");
+      SCOPED_TRACE(what);
+      FakeTerminal terminal;
+      terminal.take_latin1();
+      if (slow) terminal.slow_output(4, 10ms);  // the menu takes about 1.1 s
+      constexpr auto signal_at = 1300ms;        // the clock starts at 1 s
+      if (way.signal != 0) {
+        terminal.deliver_at(slow ? signal_at : 0ms, way.signal);
+      } else {
+        terminal.type("x");
+      }
+      console::ProgramExit exit;
+      {
+        TerminalHost host(*terminal.size(1), terminal, "arith", terminal.charset());
+        terminal.watch(&host);
+        exit = console::run_session(host, arith::run_arith);
+        host.finish();
+        terminal.watch(nullptr);
+      }
+      EXPECT_EQ(exit.reason, way.reason);
+      if (slow && way.signal != 0) {
+        EXPECT_GE(terminal.clock(), signal_at + TerminalHost::exit_deadline - TerminalHost::hand_back_share)
+            << "the last frame ran into its share";
+      }
+      terminal.check_ended_in_time();
+      expect_restored(terminal);
+      expect_shell_text_after(terminal, what);
+    }
+  }
+}
+
+// A crash while nobody reads: the reset gets a short wait of its own, so a reader that
+// comes back within it still finds the terminal usable; one that does not cannot hold
+// the crash, and the modes come back all the same.
+TEST(TerminalHost, ACrashGivesTheResetAShortBoundedChance) {
+  using namespace std::chrono_literals;
+  for (auto room_after : {50ms, 1000ms}) {
+    SCOPED_TRACE(room_after.count());
+    FakeTerminal terminal;
+    terminal.take_latin1();
+    {
+      TerminalHost host(*terminal.size(1), terminal, "arith", terminal.charset());
+      terminal.slow_output(64, room_after);
+      std::string_view frame_so_far = "\x1b[1;24r\x1b[7;10H\x1b(0lqqqq";
+      ASSERT_EQ(terminal.write(fake_terminal::output_fd, frame_so_far.data(), frame_so_far.size()),
+                static_cast<ssize_t>(frame_so_far.size()));
+      auto crash_at = terminal.clock();
+      console::restore_after_crash(terminal);
+      EXPECT_FALSE(terminal.raw()) << "the modes came back";
+      EXPECT_LE(terminal.clock() - crash_at, console::crash_reset_wait);
+      if (room_after < console::crash_reset_wait) {
+        expect_shell_text_after(terminal, "after the reader came back");
+        EXPECT_EQ(terminal.model().scroll_bottom(), 25);
+        EXPECT_TRUE(terminal.model().cursor_visible());
+      } else {
+        EXPECT_TRUE(terminal.model().line_drawing_on()) << "nothing more could be written";
+      }
+      terminal.slow_output(0, 0ms);
+    }
+  }
+}
+
 }  // namespace

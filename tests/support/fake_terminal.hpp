@@ -45,12 +45,24 @@ constexpr long max_calls = 200000;  // far beyond any run the tests make: the ho
 class TerminalStream {
  public:
   explicit TerminalStream(int rows) : model_(std::make_unique<VtEmulator>(rows)) {}
+  // A terminal of ISO-8859-1, with the line-drawing set, from here on.
+  void take_latin1() {
+    latin1_ = true;
+    model_->take_latin1();
+  }
 
   void feed(std::string_view bytes) {
     for (char c : bytes) take(static_cast<std::uint8_t>(c));
   }
   // The terminal changed size: what it shows counts as unknown.
-  void resize(int rows) { model_ = std::make_unique<VtEmulator>(rows); }
+  void resize(int rows) {
+    bool line_drawing = model_->line_drawing_on();  // the set is the terminal's state, not the screen's
+    model_ = std::make_unique<VtEmulator>(rows);
+    if (latin1_) {
+      model_->take_latin1();
+      if (line_drawing) model_->feed("\x1b(0");
+    }
+  }
   const VtEmulator& model() const { return *model_; }
 
  private:
@@ -59,6 +71,10 @@ class TerminalStream {
       if (byte == 0x1b) {
         pending_.clear();  // aborted
       } else if (pending_.size() == 1 && byte != '[') {
+        pending_ += static_cast<char>(byte);
+        if (byte == '(') return;  // a character set follows
+        return flush();
+      } else if (pending_[1] == '(') {
         pending_ += static_cast<char>(byte);
         return flush();
       } else {
@@ -77,7 +93,7 @@ class TerminalStream {
     }
     if (byte == 0x1b) {
       pending_ = "\x1b";
-    } else if (byte >= 0xC0 && byte < 0xF8) {
+    } else if (!latin1_ && byte >= 0xC0 && byte < 0xF8) {
       pending_ = std::string(1, static_cast<char>(byte));
       utf8_length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
     } else {
@@ -94,6 +110,7 @@ class TerminalStream {
   std::unique_ptr<VtEmulator> model_;
   std::string pending_;
   std::size_t utf8_length_ = 0;
+  bool latin1_ = false;
 };
 
 inline termios cooked_modes() {
@@ -174,6 +191,8 @@ class FakeTerminal final : public console::TerminalIo {
       sigaddset(&mask_, SIGWINCH);
     }
     if (start & 16) actions_[SIGPIPE].sa_handler = actions_[SIGUSR2].sa_handler = SIG_IGN;
+    if (start & 32) take_latin1();
+    crash_allowed_ = (start & 64) != 0;
     initial_actions_ = actions_;
     modes_ = initial_modes_ = cooked_modes();
   }
@@ -188,6 +207,35 @@ class FakeTerminal final : public console::TerminalIo {
     output_stalls_ = true;
     writable_ = false;
   }
+  // A slow reader: a write takes at most `bytes`, and the output has room again only
+  // `every` later.
+  void slow_output(std::size_t bytes, Millis every) {
+    slow_bytes_ = bytes;
+    slow_every_ = every;
+  }
+  // The terminal is ISO-8859-1 (the model too), where frames use the line-drawing set;
+  // charset() is then what the host is to be given.
+  void take_latin1() {
+    stream_.take_latin1();
+    latin1_ = true;
+    console::GlyphTable table(charset());
+    for (int code = 0; code < 256; ++code) {
+      const console::SentGlyph& glyph = table[static_cast<std::uint8_t>(code)];
+      VtEmulator cell(1, U' ');
+      cell.take_latin1();
+      cell.feed(std::string(glyph.line_drawing ? "\x1b(0" : "") + std::string(glyph.text()));
+      shown_glyphs_[static_cast<std::size_t>(code)] = cell.at(1, 1);
+    }
+  }
+  console::TerminalCharset charset() const {
+    return latin1_ ? console::TerminalCharset{console::Charset::latin1, true} : console::TerminalCharset{};
+  }
+  // `signal` comes once the clock reaches `when`, or when the host would otherwise wait for
+  // a key that never comes.
+  void deliver_at(Millis when, int signal) { scheduled_ = Scheduled{when, signal}; }
+  // Whether the host's last write on the terminal took all it was given: then whatever it
+  // wanted the terminal to end with got there.
+  bool last_write_whole() const { return last_write_whole_; }
   void type(std::string_view bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
   const std::string& output() const { return output_; }
   const VtEmulator& model() const { return stream_.model(); }
@@ -202,6 +250,7 @@ class FakeTerminal final : public console::TerminalIo {
       check(same_action(actions_.at(signal), action), "the action of signal %d was not restored", signal);
     check(open_.empty(), "%zu descriptors left open", open_.size());
     check(shared_flags_ == 0, "standard output's flags were not restored");
+    check(!last_write_whole_ || !stream_.model().line_drawing_on(), "the way out left the line-drawing set on");
   }
   // From a break or termination to the end of the way out.
   void check_ended_in_time() {
@@ -240,6 +289,7 @@ class FakeTerminal final : public console::TerminalIo {
       return static_cast<ssize_t>(size);
     }
     check(fd == (reopen_fails_ ? shared_output_fd : output_fd), "write to fd %d", fd);
+    last_write_whole_ = false;
     if (hung_up_) return fail(EIO);
     if (!writable_) {
       check(fd != shared_output_fd || (shared_flags_ & O_NONBLOCK) != 0,
@@ -253,8 +303,13 @@ class FakeTerminal final : public console::TerminalIo {
       case 2: writable_ = false; return fail(EAGAIN);
       default: break;
     }
+    if (slow_bytes_ > 0) {
+      n = std::min(n, slow_bytes_);
+      writable_ = false;
+    }
     stream_.feed(std::string_view(static_cast<const char*>(bytes), n));
     output_.append(static_cast<const char*>(bytes), n);
+    last_write_whole_ = n == size;
     return static_cast<ssize_t>(n);
   }
 
@@ -271,7 +326,25 @@ class FakeTerminal final : public console::TerminalIo {
     std::optional<Millis> times_out;
     if (timeout_ms >= 0) times_out = clock_ + Millis(timeout_ms);
     for (;;) {
+      if (scheduled_ && (clock_ >= scheduled_->when || (key_wait && exhausted() && input_.empty() && !times_out))) {
+        clock_ = std::max(clock_, scheduled_->when);
+        int signal = scheduled_->signal;
+        scheduled_.reset();
+        deliver(signal);
+        return fail(EINTR);
+      }
       if (int ready = readiness(fds, count); ready > 0) return ready;
+      if (slow_bytes_ > 0 && !writable_ && !output_stalls_ && exhausted()) {
+        Millis room_at = clock_ + slow_every_;
+        if (scheduled_) room_at = std::min(room_at, std::max(clock_, scheduled_->when));
+        if (times_out && *times_out < room_at) {
+          clock_ = *times_out;
+          return 0;
+        }
+        if (clock_ + slow_every_ <= room_at) writable_ = true;
+        clock_ = room_at;
+        continue;
+      }
       if (exhausted()) {
         if (!writable_ && !output_stalls_) {
           writable_ = true;
@@ -316,6 +389,7 @@ class FakeTerminal final : public console::TerminalIo {
         case 6: deliver(SIGCONT); return fail(EINTR);  // after someone's SIGSTOP
         case 7:
           if (next() % 8 == 0) hang_up();
+          if (crash_allowed_ && !crashed_ && next() % 16 == 0) return crash();
           break;
       }
     }
@@ -433,6 +507,19 @@ class FakeTerminal final : public console::TerminalIo {
     hang_up();
   }
 
+  // As a crash signal would, from inside a system call: the restore, checked, then the
+  // end of the terminal (the process would be gone).
+  int crash() {
+    crashed_ = true;
+    console::restore_after_crash(*this);
+    check(same_modes(modes_, initial_modes_), "a crash left the terminal's modes changed");
+    check(shared_flags_ == 0, "a crash left standard output's flags changed");
+    check(!last_write_whole_ || !stream_.model().line_drawing_on(), "a crash left the line-drawing set on");
+    check(!last_write_whole_ || stream_.model().cursor_visible(), "a crash left the cursor hidden");
+    hang_up();
+    return fail(EINTR);
+  }
+
   void hang_up() {
     if (hung_up_) return;
     hung_up_ = true;
@@ -488,11 +575,13 @@ class FakeTerminal final : public console::TerminalIo {
     const console::TerminalPicture* picture = host_ != nullptr ? host_->believed_picture() : nullptr;
     if (picture == nullptr) return;
     const VtEmulator& model = stream_.model();
+    check(!model.line_drawing_on(), "waits for a key with the line-drawing set on");
     for (int row = 1; row <= console::Screen::rows; ++row) {
       for (int column = 1; column <= columns; ++column) {
         std::int16_t code = picture->cells[row - 1][column - 1];
         if (code == console::TerminalPicture::unknown) continue;
-        std::string believed(console::cp437_to_utf8(static_cast<std::uint8_t>(code)));
+        std::string believed = latin1_ ? utf8(shown_glyphs_[static_cast<std::size_t>(code)])
+                                       : std::string(console::cp437_to_utf8(static_cast<std::uint8_t>(code)));
         check(utf8(model.at(row, column)) == believed, "cell %d,%d: the terminal shows U+%04X, the host believes %s",
               row, column, static_cast<unsigned>(model.at(row, column)), believed.c_str());
       }
@@ -526,6 +615,18 @@ class FakeTerminal final : public console::TerminalIo {
   bool reopen_fails_ = false;
   int shared_flags_ = 0;
   bool writable_ = true;
+  std::size_t slow_bytes_ = 0;
+  Millis slow_every_{0};
+  struct Scheduled {
+    Millis when;
+    int signal;
+  };
+  std::optional<Scheduled> scheduled_;
+  bool last_write_whole_ = true;
+  bool crash_allowed_ = false;  // a choice may make a crash signal come
+  bool crashed_ = false;
+  bool latin1_ = false;
+  std::array<char32_t, 256> shown_glyphs_{};  // what the Latin-1 terminal shows for each code
   bool terminated_ = false;
   bool hung_up_ = false;
   TerminalStream stream_;

@@ -144,6 +144,19 @@ class VtEmulator {
       line_drawing_ = bytes[i + 1] == '0';
       return i + 2;
     }
+    // DECSC and DECRC, which only the crash reset sends: as in xterm, the character set
+    // is saved and restored with the cursor.
+    if (i < bytes.size() && bytes[i] == '7') {
+      saved_ = Saved{row_, column_, line_drawing_};
+      return i + 1;
+    }
+    if (i < bytes.size() && bytes[i] == '8') {
+      row_ = saved_.row;
+      column_ = saved_.column;
+      line_drawing_ = saved_.line_drawing;
+      wrap_pending_ = false;
+      return i + 1;
+    }
     if (i >= bytes.size() || bytes[i] != '[') {
       fault("escape other than CSI");
       return i;
@@ -211,6 +224,8 @@ class VtEmulator {
         for (std::size_t k = index(row_, column_); k < cells_.size(); ++k) erase(k);
         break;
       case 'r':
+        // Terminals ignore a region of fewer than 2 rows, the reset on a 1-row terminal too.
+        if (param(0, 1) >= std::min(param(1, rows_), rows_)) break;
         top_ = param(0, 1);
         bottom_ = param(1, rows_);
         row_ = 1;
@@ -238,6 +253,11 @@ class VtEmulator {
   bool cursor_visible_ = false;
   bool latin1_ = false;
   bool line_drawing_ = false;
+  struct Saved {
+    int row = 1;
+    int column = 1;
+    bool line_drawing = false;
+  } saved_;
   int resets_ = 0;
   std::size_t bytes_fed_ = 0;
   std::vector<char32_t> cells_;

@@ -144,4 +144,47 @@ TEST(RendererCharset, RepaintStartsInAscii) {
   EXPECT_NE(utf8.frame(screen).substr(0, 3), "\x1b(B");
 }
 
+// The hand-back is whole on its own: whatever part of the last frame got through, the
+// terminal is in ASCII afterwards, its whole screen scrolls and the cursor shows.
+TEST(RendererCharset, TheHandBackAfterAFrameCutAnywhereLeavesAscii) {
+  Screen screen;
+  draw_frame(screen);
+  Renderer first(25, 80, "arith", TerminalCharset{Charset::latin1, true});
+  std::string frame = first.frame(screen);
+  ASSERT_NE(frame.find("\x1b(0"), std::string::npos);
+  for (std::size_t cut = 0; cut <= frame.size(); ++cut) {
+    Renderer renderer(25, 80, "arith", TerminalCharset{Charset::latin1, true});
+    std::string bytes = renderer.frame(screen);
+    renderer.invalidate();  // as a host does once a frame is cut short
+    VtEmulator terminal(25, U' ');
+    terminal.take_latin1();
+    terminal.feed(bytes.substr(0, cut));
+    terminal.feed(renderer.hand_back(screen));
+    ASSERT_FALSE(terminal.line_drawing_on()) << "cut after " << cut << " bytes";
+    ASSERT_EQ(terminal.scroll_bottom(), 25) << cut;
+    ASSERT_TRUE(terminal.cursor_visible()) << cut;
+    int row = terminal.cursor_row();
+    terminal.feed("$ qx");
+    ASSERT_EQ(terminal.at(row, 1), U'$') << cut;
+    ASSERT_EQ(terminal.at(row, 3), U'q') << "the shell's text shows as text; cut after " << cut;
+  }
+}
+
+// A crash may come in the middle of a frame, with the line-drawing set on: the crash
+// reset brings back ASCII after the cursor's restore, which would bring back the set the
+// save found.
+TEST(RendererCharset, TheCrashResetLeavesAsciiAfterTheCursorRestore) {
+  VtEmulator terminal(25, U' ');
+  terminal.take_latin1();
+  terminal.feed("\x1b[1;24r\x1b[5;10H\x1b(0lqqk");
+  terminal.feed(console::sequence::crash_reset);
+  EXPECT_FALSE(terminal.line_drawing_on());
+  EXPECT_EQ(terminal.scroll_bottom(), 25);
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.cursor_row(), 6) << "a new line below where the crash left the cursor";
+  terminal.feed("qx");
+  EXPECT_EQ(terminal.at(6, 1), U'q');
+  EXPECT_TRUE(terminal.faults().empty());
+}
+
 }  // namespace

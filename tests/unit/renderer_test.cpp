@@ -350,6 +350,8 @@ TEST(Renderer, TheNoticeIsWholeAtEverySize) {
   for (const Case& c : cases) {
     Renderer renderer(c.rows, c.columns, "arith");
     VtEmulator terminal(c.rows, U'#', c.columns);
+    // The shell left the cursor inside the last row, as after its prompt.
+    terminal.feed("\x1b[" + std::to_string(c.rows) + ";" + std::to_string((c.columns + 1) / 2) + "H");
     terminal.feed(renderer.frame(screen));
     EXPECT_TRUE(terminal.faults().empty()) << c.columns << "x" << c.rows;
     for (int row = 1; row <= c.rows; ++row) {

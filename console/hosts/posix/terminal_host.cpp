@@ -149,8 +149,17 @@ const TerminalPicture* TerminalHost::believed_picture() const {
   return known ? &renderer_.picture() : nullptr;
 }
 
-void TerminalHost::write_last_frame() {
-  write_out(renderer_.finish(last_screen_), Cut::never, exit_deadline);
+void TerminalHost::write_last_frame() { hand_back(Cut::never); }
+
+// The last frame, then the bytes that give the terminal back (ASCII, the scroll region,
+// the cursor) in a write of their own, all within exit_deadline: a frame that runs into
+// its share is dropped, and the hand-back still gets the rest.
+TerminalHost::Written TerminalHost::hand_back(Cut cut) {
+  Millis give_up = io_.now() + exit_deadline;
+  Written frame = write_out(renderer_.frame(last_screen_), cut, exit_deadline - hand_back_share);
+  if (frame != Written::all) renderer_.invalidate();
+  if (frame == Written::cut) return frame;
+  return write_out(renderer_.hand_back(last_screen_), cut, std::max(give_up - io_.now(), Millis(0)));
 }
 
 void TerminalHost::present(const Screen& screen) {
@@ -182,8 +191,7 @@ void TerminalHost::take_pending_signals() {
 // that is ending anyway does not stop.
 void TerminalHost::suspend() {
   if (leaving_ || ending()) return;
-  Written written = write_out(renderer_.finish(last_screen_), Cut::on_ending, exit_deadline);
-  if (written == Written::cut) return;
+  if (hand_back(Cut::on_ending) == Written::cut) return;
   try {
     set_modes(saved_modes_, false);
   } catch (const std::exception& failure) {

@@ -22,14 +22,16 @@ std::optional<TerminalSize> terminal_size(TerminalIo& io = system_terminal_io())
 //
 // Every set-up step pushes its undo, and every way out (finish(), the destructor) runs
 // them backwards: the last frame, the scroll region and the cursor, the modes, the
-// signal handlers, the descriptors. A crash signal restores the modes and the scroll
-// region itself. No wait for output outlasts a pending break, termination or suspend,
+// signal handlers, the descriptors. A crash signal restores the modes, the character
+// set and the scroll region itself. No wait for output outlasts a pending break, termination or suspend,
 // and the way out gives its output exit_deadline at most: when the terminal cannot be
 // opened afresh, standard output's own description is made non-blocking meanwhile. A
 // restore that fails is reported in one line on standard error once the rest is done.
 class TerminalHost : public Host {
  public:
   static constexpr std::chrono::milliseconds exit_deadline{500};
+  // The part of it kept for the hand-back after the last frame.
+  static constexpr std::chrono::milliseconds hand_back_share{100};
 
   // Standard input and output must be a terminal; the name goes into the notice shown
   // while the terminal is too small.
@@ -71,6 +73,7 @@ class TerminalHost : public Host {
   void drop_waiting_input();
   void drain_wake_pipe();
   void write_last_frame();
+  Written hand_back(Cut cut);
   Written write_out(std::string_view bytes, Cut cut, std::optional<std::chrono::milliseconds> deadline);
 
   TerminalIo& io_;

@@ -71,11 +71,13 @@ std::optional<std::string> refusal(const std::string& program_name) {
 
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-// Runs the program on the host; the signal that ended it from outside, or 0.
+// Runs the program on the host; the signal the process is to end by (one from outside,
+// or the break key's), or 0.
 int run_on(TerminalHost& host, const std::function<void(Console&)>& program) {
   ProgramExit exit = run_session(host, program);
   host.finish();
   if (exit.reason == ExitReason::signal) return exit.signal;
+  if (exit.reason == ExitReason::break_key) return break_key_signal;
   // A termination request that came after the program's last check still counts.
   HostEvent late = host.poll_interrupt();
   return late.kind == HostEvent::Kind::terminate ? late.signal : 0;

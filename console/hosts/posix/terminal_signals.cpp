@@ -100,11 +100,41 @@ void on_flag_signal(int signal) {
   wake_the_wait();
 }
 
-void restore_after_crash(TerminalIo& io) noexcept {
-  if (raw_modes_set.load()) io.tcsetattr(input_fd, TCSANOW, &modes_before);
-  if (int fd = shared_output_fd.load(); fd >= 0) io.set_status_flags(fd, shared_output_flags.load());
-  io.write(crash_output_fd.load(), sequence::crash_reset.data(), sequence::crash_reset.size());
+// A terminal that is not being read just now gets a short wait for the reset, so that a
+// reader that comes back soon still finds the terminal usable; one that nobody reads
+// cannot hold the crash. Written while the output is still non-blocking.
+void write_crash_reset(TerminalIo& io, int fd) noexcept {
+  std::string_view rest = sequence::crash_reset;
+  std::chrono::milliseconds give_up = io.now() + crash_reset_wait;
+  while (!rest.empty()) {
+    ssize_t wrote = io.write(fd, rest.data(), rest.size());
+    if (wrote > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(wrote));
+      continue;
+    }
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote == 0 || errno != EAGAIN) return;
+    long long left = (give_up - io.now()).count();
+    if (left <= 0) return;
+    pollfd writable{fd, POLLOUT, 0};
+    if (io.poll(&writable, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
+  }
 }
+
+}  // namespace
+
+void restore_after_crash(TerminalIo& io) noexcept {
+  int saved_errno = errno;
+  if (raw_modes_set.load()) {
+    while (io.tcsetattr(input_fd, TCSANOW, &modes_before) != 0 && errno == EINTR) {
+    }
+  }
+  write_crash_reset(io, crash_output_fd.load());
+  if (int fd = shared_output_fd.load(); fd >= 0) io.set_status_flags(fd, shared_output_flags.load());
+  errno = saved_errno;
+}
+
+namespace {
 
 void on_crash_signal(int signal, siginfo_t* info, void*) {
   if (TerminalIo* io = handler_io.load()) restore_after_crash(*io);

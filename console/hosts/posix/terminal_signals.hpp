@@ -2,6 +2,8 @@
 #include <termios.h>
 
 #include <atomic>
+#include <csignal>
+#include <chrono>
 
 #include "console/hosts/posix/terminal_io.hpp"
 
@@ -41,12 +43,21 @@ void uninstall_flag_handlers(TerminalIo& io);
 // An inherited signal mask must not hold back the break, resizes or the way out.
 void unblock_handled_signals(TerminalIo& io);
 
-// The crash signals restore the modes, the output flags and the scroll region, then
-// die as they would have.
+// What a crash signal puts back before it dies as it would have: the modes, the
+// character set, the scroll region, the cursor and the output flags. The reset waits
+// crash_reset_wait at most for a terminal that is not being read.
+inline constexpr std::chrono::milliseconds crash_reset_wait{200};
+void restore_after_crash(TerminalIo& io) noexcept;
+
+// The crash signals restore the terminal as above, then die as they would have.
 void install_crash_handlers(TerminalIo& io);
 void uninstall_crash_handlers(TerminalIo& io);
 // The crash handler must run even when the stack itself has overflowed.
 void ensure_alternate_stack();
+
+// The break key ends the run as the interrupt key ends any program: the terminal given
+// back, then SIGINT's default action, so that the shell or script that ran it stops too.
+inline constexpr int break_key_signal = SIGINT;
 
 // Ends the process by `signal` with its default action, as if it had never been caught.
 [[noreturn]] void die_by_signal(int signal);
