@@ -108,7 +108,7 @@ std::vector<Ending> endings() {
       {"Left arrow", key("Left"), 0},
       {"lone Escape", key("Escape"), 0},
       {"Ctrl-Z is a key, not a stop", key("C-z"), 0},
-      {"Ctrl-C, the break key", key("C-c"), 0},
+      {"Ctrl-C, the break key", key("C-c"), 128 + SIGINT},
       {"Ctrl-\\ raises SIGQUIT", key("C-\\"), 128 + SIGQUIT},
       {"SIGTERM from outside", send(SIGTERM), 128 + SIGTERM},
       {"SIGHUP from outside", send(SIGHUP), 128 + SIGHUP},

@@ -77,9 +77,9 @@ void kill_pane(TmuxSession& session, int, const Program&) { session.kill_pane();
 const std::vector<Way>& ways() {
   static const std::vector<Way> all{
       {"EndingKey", Start::end_entry, end_key, 0, Screen::unchanged},
-      {"CtrlCAtKeyWait", Start::key_wait, keys("C-c"), 0, Screen::unchanged},
-      {"CtrlCInLineEditor", Start::line_editor, keys("C-c"), 0, Screen::unchanged},
-      {"SigintFromOutside", Start::line_editor, send(SIGINT), 0, Screen::unchanged},
+      {"CtrlCAtKeyWait", Start::key_wait, keys("C-c"), 128 + SIGINT, Screen::unchanged},
+      {"CtrlCInLineEditor", Start::line_editor, keys("C-c"), 128 + SIGINT, Screen::unchanged},
+      {"SigintFromOutside", Start::line_editor, send(SIGINT), 128 + SIGINT, Screen::unchanged},
       {"ErrorStop", Start::bad_entry, keys("Enter"), 0, Screen::error_message},
       {"Sigterm", Start::line_editor, send(SIGTERM), 128 + SIGTERM, Screen::unchanged},
       {"Sighup", Start::line_editor, send(SIGHUP), 128 + SIGHUP, Screen::unchanged},

@@ -204,7 +204,7 @@ TEST(TypeAheadBreak, CtrlCInABurstEndsTheRunAndTheKeysAfterItAreNeverTaken) {
   session.type("212\x03" "17\r");
   std::optional<int> status = session.wait_exit(10s);
   ASSERT_TRUE(status.has_value()) << joined(session.rows());
-  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(*status, 128 + SIGINT);
   EXPECT_EQ(session.stty_after(), session.stty_before());
   ASSERT_TRUE(session.wait_for(TmuxSession::prompt));
   std::string shown = session.text();

@@ -1,10 +1,13 @@
 // A terminal that is not UTF-8: a Latin-1 locale made for the test with localedef.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "tests/e2e/job_terminal.hpp"
@@ -83,5 +86,91 @@ TEST(Latin1TerminalE2E, Utf8LocaleKeepsUtf8) {
   job.type("x");
   job.wait_exit();
 }
+
+// What the terminal shows once the shell writes after the program: its bytes through a
+// Latin-1 terminal from the program's first frame on, then text of the shell's own.
+bool shell_text_shows_as_text(const std::string& bytes, std::string& why) {
+  std::size_t start = bytes.find("\x1b[r");
+  if (start == std::string::npos) {
+    why = "no frame";
+    return false;
+  }
+  VtEmulator terminal(25, U' ');
+  terminal.take_latin1();
+  terminal.feed(std::string_view(bytes).substr(start));
+  int row = terminal.cursor_row();
+  int column = std::min(terminal.cursor_column(), 79);
+  terminal.feed("qx");
+  if (terminal.at(row, column) == U'q' && terminal.at(row, column + 1) == U'x') return true;
+  why = "the shell's \"qx\" shows as U+" + std::to_string(static_cast<unsigned>(terminal.at(row, column)));
+  return false;
+}
+
+struct LatinWayOut {
+  const char* name;
+  int signal;       // sent from outside; 0: typed
+  const char* key;  // typed
+  int status;       // as the shell reports it
+};
+void PrintTo(const LatinWayOut& way, std::ostream* out) { *out << way.name; }
+
+// Every way out with a reader that keeps up, and with one that stops reading while a
+// storm of resizes fills the terminal with repaints (so frames are cut in the middle,
+// the line-drawing set on) and comes back 0.1 s after the ending.
+class Latin1WaysOutE2E : public testing::TestWithParam<LatinWayOut> {
+ protected:
+  static void SetUpTestSuite() { folder_ = latin1_locale_folder(); }
+  static void TearDownTestSuite() {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  static std::string folder_;
+};
+std::string Latin1WaysOutE2E::folder_;
+
+TEST_P(Latin1WaysOutE2E, TheShellsNextBytesShowAsText) {
+  if (folder_.empty()) GTEST_SKIP() << "localedef cannot make pt_BR.ISO-8859-1 here (Debian package locales)";
+  const LatinWayOut& way = GetParam();
+  for (bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "a reader that stops and comes back" : "a reader that keeps up");
+    JobOptions options;
+    options.limits = "export LOCPATH=" + folder_ + " LC_ALL=pt_BR.ISO-8859-1 TERM=xterm";
+    JobTerminal job(e2e::binary("arith"), options);
+    ASSERT_TRUE(job.wait_for(menu_prompt)) << joined(job.rows());
+    std::optional<int> pid = job.program_pid();
+    ASSERT_TRUE(pid.has_value());
+    if (blocked) {
+      job.stop_reading();
+      for (int resize = 0; resize < 80; ++resize) {
+        job.resize(resize % 2 == 0 ? 24 : 25);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      }
+    }
+    if (way.signal != 0) {
+      kill(*pid, way.signal);
+    } else {
+      job.type(way.key);
+    }
+    if (blocked) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      job.resume_reading();
+    }
+    std::optional<int> status = job.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, way.status);
+    EXPECT_EQ(job.stty_after(), job.stty_before());
+    std::string why;
+    EXPECT_TRUE(shell_text_shows_as_text(job.output(), why)) << why;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWayOut, Latin1WaysOutE2E,
+    testing::Values(LatinWayOut{"EndingKey", 0, "x", 0}, LatinWayOut{"CtrlC", 0, "\x03", 128 + SIGINT},
+                    LatinWayOut{"Sigint", SIGINT, "", 128 + SIGINT}, LatinWayOut{"Sigterm", SIGTERM, "", 128 + SIGTERM},
+                    LatinWayOut{"Sighup", SIGHUP, "", 128 + SIGHUP}, LatinWayOut{"Sigquit", SIGQUIT, "", 128 + SIGQUIT},
+                    LatinWayOut{"Sigsegv", SIGSEGV, "", 128 + SIGSEGV}, LatinWayOut{"Sigabrt", SIGABRT, "", 128 + SIGABRT},
+                    LatinWayOut{"Sigbus", SIGBUS, "", 128 + SIGBUS}, LatinWayOut{"Sigfpe", SIGFPE, "", 128 + SIGFPE},
+                    LatinWayOut{"Sigill", SIGILL, "", 128 + SIGILL}),
+    [](const testing::TestParamInfo<LatinWayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -160,10 +160,10 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramWithinItsDeadline) {
 
 INSTANTIATE_TEST_SUITE_P(EachEnding, BlockedOutput,
                          testing::Values(Ending{"Sigterm", SIGTERM, 128 + SIGTERM}, Ending{"Sighup", SIGHUP, 128 + SIGHUP},
-                                         Ending{"Sigquit", SIGQUIT, 128 + SIGQUIT}, Ending{"Sigint", SIGINT, 0},
+                                         Ending{"Sigquit", SIGQUIT, 128 + SIGQUIT}, Ending{"Sigint", SIGINT, 128 + SIGINT},
                                          Ending{"NotReopened_Sigterm", SIGTERM, 128 + SIGTERM, true},
                                          Ending{"NotReopened_Sighup", SIGHUP, 128 + SIGHUP, true},
-                                         Ending{"NotReopened_Sigint", SIGINT, 0, true}),
+                                         Ending{"NotReopened_Sigint", SIGINT, 128 + SIGINT, true}),
                          [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 // ---- The rarer signals that end a program ----------------------------------------------
@@ -212,7 +212,7 @@ TEST(InheritedMask, BreakAndResizeStillWork) {
   job.type("\x03");
   std::optional<int> status = job.wait_exit();
   ASSERT_TRUE(status.has_value()) << "Ctrl-C did not end it";
-  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(*status, 128 + SIGINT);
   EXPECT_EQ(job.stty_after(), job.stty_before());
 }
 
@@ -272,7 +272,7 @@ TEST_P(StopAndContinue, RepaintsInRawModeAndKeysStillWork) {
   job.type("\x03");
   std::optional<int> status = job.wait_exit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(*status, 128 + SIGINT);
   EXPECT_EQ(job.stty_after(), job.stty_before());
   EXPECT_TRUE(job.cursor_visible());
 }
@@ -319,8 +319,10 @@ INSTANTIATE_TEST_SUITE_P(Shell, BackgroundStart, testing::Values("", "trap \"\" 
 // ---- Ctrl-C just as the program ends -------------------------------------------------
 
 // The ending key at the menu and Ctrl-C 0 to 3 ms later, many times over: the Ctrl-C
-// comes while the program hands the terminal back, and must not end it by SIGINT.
-TEST(ExitRace, CtrlCJustAfterTheEndingKeyStillExitsWithZero) {
+// comes while the program hands the terminal back, and must not end it by SIGINT before
+// the terminal is back. Either ending may win (status 0, or 130 when the break is seen
+// first), and each leaves the modes restored.
+TEST(ExitRace, CtrlCJustAfterTheEndingKeyEndsOneWayOrTheOtherWithTheModesBack) {
   constexpr int runs = 300;
   constexpr int at_once = 4;
   auto one_run = [](int run) -> std::string {
@@ -331,7 +333,7 @@ TEST(ExitRace, CtrlCJustAfterTheEndingKeyStillExitsWithZero) {
     job.type("\x03");
     std::optional<int> status = job.wait_exit();
     if (!status) return "did not end";
-    if (*status != 0) return "status " + std::to_string(*status);
+    if (*status != 0 && *status != 128 + SIGINT) return "status " + std::to_string(*status);
     if (job.stty_after() != job.stty_before()) return "modes not restored";
     return "";
   };
@@ -474,7 +476,7 @@ TEST(ResizeStorm, WhileTypingEndsOnTheScreenOfTheSameKeysWithoutIt) {
   stormed->type("\x03");
   std::optional<int> status = stormed->wait_exit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(*status, 128 + SIGINT);
   EXPECT_EQ(stormed->stty_after(), stormed->stty_before());
 }
 

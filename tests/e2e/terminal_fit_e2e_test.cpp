@@ -3,7 +3,9 @@
 // is large enough again.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/pane_text.hpp"
@@ -141,6 +143,69 @@ TEST(TerminalFitE2E, TooSmallShowsOnlyTheNoticeAndGrowingBackRepaintsExactly) {
   session.press({"x"});
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_EQ(session.stty_after(), session.stty_before());
+}
+
+// The notice's text, rows joined with a blank, when it is one of its forms, whole and
+// naming this size; why not otherwise.
+std::optional<std::string> notice_fault(const std::vector<std::string>& rows, int columns, int height) {
+  std::string size = std::to_string(columns) + " x " + std::to_string(height);
+  std::string short_size = std::to_string(columns) + "x" + std::to_string(height);
+  const std::string forms[] = {"arith needs 80 x 24; this terminal is " + size, "arith needs 80x24; has " + short_size,
+                               "needs 80x24", "80x24", ""};
+  std::string text;
+  bool ended = false;
+  for (int row = 0; row < height; ++row) {
+    std::string line = row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : "";
+    if (line.empty()) {
+      ended = true;
+      continue;
+    }
+    if (ended) return "a row after the notice's end: " + line;
+    if (static_cast<int>(line.size()) > columns) return "a row wider than the pane: " + line;
+    text += (text.empty() ? "" : " ") + line;
+  }
+  // The full form fits on one row wherever there are columns for it.
+  if (static_cast<int>(forms[0].size()) <= columns && text != forms[0]) return "not the full form: " + text;
+  for (const std::string& form : forms) {
+    if (text == form) return std::nullopt;
+  }
+  return "not a form of the notice: " + text;
+}
+
+// Every size below 80 x 24, one row high included (where terminals ignore the region
+// reset, so it does not home the cursor): the notice whole and true, and nothing else.
+// Four panes share the sizes, a column in four each.
+TEST(TerminalFitE2E, TheNoticeIsWholeAndTrueAtEverySizeBelow80x24) {
+  constexpr int panes = 4;
+  auto sweep = [](int first_column) -> std::vector<std::string> {
+    std::vector<std::string> faults;
+    TmuxSession session(e2e::binary("arith"), pane(80, 25));
+    if (!session.wait_for(menu_prompt)) return {"no menu"};
+    for (int columns = first_column; columns <= 80 && faults.size() < 5; columns += panes) {
+      for (int rows = 1; rows <= 23 && faults.size() < 5; ++rows) {
+        session.resize(columns, rows);
+        std::optional<std::string> fault;
+        auto give_up = std::chrono::steady_clock::now() + e2e::patience;
+        // Once right, still right a moment later: the repaint after the resize has come.
+        for (int right = 0; right < 2 && std::chrono::steady_clock::now() < give_up;) {
+          std::this_thread::sleep_for(2ms);
+          fault = notice_fault(session.rows(), columns, rows);
+          right = fault ? 0 : right + 1;
+        }
+        if (fault) faults.push_back(std::to_string(columns) + " x " + std::to_string(rows) + ": " + *fault);
+      }
+    }
+    session.resize(80, 25);
+    if (!session.wait_for(menu_prompt)) faults.push_back("no menu at 80 x 25 again");
+    session.press({"x"});
+    if (session.wait_exit() != 0) faults.push_back("did not end with status 0");
+    return faults;
+  };
+  std::vector<std::future<std::vector<std::string>>> sweeps;
+  for (int first = 1; first <= panes; ++first) sweeps.push_back(std::async(std::launch::async, sweep, first));
+  for (auto& one : sweeps) {
+    for (const std::string& fault : one.get()) ADD_FAILURE() << fault;
+  }
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 - The page's outcome numbers (OUTCOMES in run-view.js) are run_program's RunOutcome.
 - The status of a refused command line is usage_exit_status (command_line.hpp): the
   manual pages and the README must state that number.
+- The break key ends the process by break_key_signal (terminal_signals.hpp): the manual
+  pages and the README must name that signal with the status shells report for it.
 
 Usage: check_run_outcomes.py SOURCE_DIR
 """
 import re
+import signal
 import sys
 from pathlib import Path
 
@@ -102,6 +105,14 @@ for name in ('arith.1', 'eisentest.1'):
     stated = re.findall(r'exit status (\d+)', man_section(page, 'OPTIONS'))
     if not stated or any(int(status) != usage_status for status in stated):
         problems.append(f'man/{name} OPTIONS gives the refusal status {stated}, the programs {usage_status}')
+
+break_signal = re.search(r'break_key_signal\s*=\s*(SIG[A-Z]+)', source('terminal_signals.hpp')).group(1)
+break_status = 128 + int(getattr(signal, break_signal))
+for where, text in [('README.md', readme)] + [(f'man/{name}', (root / 'man' / name).read_text(encoding='utf-8'))
+                                              for name in ('arith.1', 'eisentest.1')]:
+    stated = re.findall(break_signal + r' \(status\s+(\d+)', text)
+    if not stated or any(int(status) != break_status for status in stated):
+        problems.append(f'{where} gives the break key {break_signal} with status {stated}, the programs {break_status}')
 
 view = source('run-view.js')
 explained = [int(code) for code in re.findall(r'^\s*(\d+):', object_literal(view, 'ERROR_MEANINGS'), re.M)]

@@ -250,11 +250,12 @@ class FakeTerminal final : public console::TerminalIo {
       check(same_action(actions_.at(signal), action), "the action of signal %d was not restored", signal);
     check(open_.empty(), "%zu descriptors left open", open_.size());
     check(shared_flags_ == 0, "standard output's flags were not restored");
-    check(!last_write_whole_ || !stream_.model().line_drawing_on(), "the way out left the line-drawing set on");
+    check(crashed_ || !last_write_whole_ || !stream_.model().line_drawing_on(),
+          "the way out left the line-drawing set on");
   }
   // From a break or termination to the end of the way out.
   void check_ended_in_time() {
-    if (!ending_since_) return;
+    if (!ending_since_ || crashed_) return;  // a crash ends the process there and then
     Millis took = clock_ - *ending_since_;
     check(took <= console::TerminalHost::exit_deadline, "ended %lld ms after a break or termination",
           static_cast<long long>(took.count()));
@@ -572,8 +573,8 @@ class FakeTerminal final : public console::TerminalIo {
 
   // What the host believes against what the terminal model shows.
   void check_picture() {
-    const console::TerminalPicture* picture = host_ != nullptr ? host_->believed_picture() : nullptr;
-    if (picture == nullptr) return;
+    const console::TerminalPicture* picture = host_ != nullptr && !crashed_ ? host_->believed_picture() : nullptr;
+    if (picture == nullptr) return;  // unknown, or the process would be gone
     const VtEmulator& model = stream_.model();
     check(!model.line_drawing_on(), "waits for a key with the line-drawing set on");
     for (int row = 1; row <= console::Screen::rows; ++row) {

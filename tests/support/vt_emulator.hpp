@@ -17,7 +17,7 @@ class VtEmulator {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   // From here on a terminal of ISO-8859-1: a byte from 0x80 to 0x9F is a C1 control,
-  // which is a fault, and ESC ( 0 and ESC ( B switch G0 to DEC line drawing and back.
+  // which is a fault, and ESC ( 0 switches G0 to DEC line drawing (ESC ( B back).
   void take_latin1() { latin1_ = true; }
   bool line_drawing_on() const { return line_drawing_; }
 
@@ -140,7 +140,9 @@ class VtEmulator {
   }
 
   std::size_t escape(std::string_view bytes, std::size_t i) {
-    if (latin1_ && i + 1 < bytes.size() && bytes[i] == '(' && (bytes[i + 1] == '0' || bytes[i + 1] == 'B')) {
+    // ASCII again is harmless anywhere (the crash reset sends it on every terminal); the
+    // line-drawing set only outside UTF-8.
+    if (i + 1 < bytes.size() && bytes[i] == '(' && (bytes[i + 1] == 'B' || (latin1_ && bytes[i + 1] == '0'))) {
       line_drawing_ = bytes[i + 1] == '0';
       return i + 2;
     }
