@@ -6,9 +6,11 @@
 // the modes after the program (`stty -g`), its exit status, that it waits without using
 // the CPU, and the screen it leaves.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -269,10 +271,16 @@ TEST_P(StopAndContinue, RepaintsInRawModeAndKeysStillWork) {
   EXPECT_LE(ticks_while_waiting(job, *pid), idle_ticks);
   job.type("\r");
   EXPECT_TRUE(job.wait_for("Valor do segundo inteiro : ")) << joined(job.rows());
-  job.type("\x03");
+  // Ended at the menu, not by Ctrl-C: an interactive shell takes a job's death by SIGINT
+  // as its own interrupt and drops the rest of the loop that records the status.
+  job.type("18\r");
+  EXPECT_TRUE(job.wait_for("mmc( 18 , 12 ) = 36")) << joined(job.rows());
+  job.type(" ");
+  EXPECT_TRUE(job.wait_for(menu)) << joined(job.rows());
+  job.type("x");
   std::optional<int> status = job.wait_exit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 128 + SIGINT);
+  EXPECT_EQ(*status, 0);
   EXPECT_EQ(job.stty_after(), job.stty_before());
   EXPECT_TRUE(job.cursor_visible());
 }
@@ -325,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P(Shell, BackgroundStart, testing::Values("", "trap \"\" 
 TEST(ExitRace, CtrlCJustAfterTheEndingKeyEndsOneWayOrTheOtherWithTheModesBack) {
   constexpr int runs = 300;
   constexpr int at_once = 4;
-  auto one_run = [](int run) -> std::string {
+  std::atomic<int> broken{0};  // runs that saw the break first
+  auto one_run = [&broken](int run) -> std::string {
     JobTerminal job(e2e::binary("arith"));
     if (!job.wait_for(menu)) return "no menu";
     job.type("x");
@@ -334,6 +343,7 @@ TEST(ExitRace, CtrlCJustAfterTheEndingKeyEndsOneWayOrTheOtherWithTheModesBack) {
     std::optional<int> status = job.wait_exit();
     if (!status) return "did not end";
     if (*status != 0 && *status != 128 + SIGINT) return "status " + std::to_string(*status);
+    if (*status != 0) ++broken;
     if (job.stty_after() != job.stty_before()) return "modes not restored";
     return "";
   };
@@ -348,6 +358,7 @@ TEST(ExitRace, CtrlCJustAfterTheEndingKeyEndsOneWayOrTheOtherWithTheModesBack) {
   }
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << runs << " runs failed, first: " << failures.front();
   RecordProperty("runs", runs);
+  RecordProperty("ended_by_the_break", broken.load());
 }
 
 // ---- Start-up refusals: a small stack, a dumb terminal ------------------------------
