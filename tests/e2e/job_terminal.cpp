@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,9 @@ void JobTerminal::read_output() {
     }
     pollfd ready{fd, POLLIN, 0};
     if (poll(&ready, 1, 20) <= 0) continue;
-    ssize_t got = read(fd, buffer, sizeof buffer);
+    std::size_t slow = slow_bytes_;
+    ssize_t got = read(fd, buffer, slow > 0 ? std::min(slow, sizeof buffer) : sizeof buffer);
+    if (slow > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slow_every_ms_));
     if (got <= 0) {
       std::this_thread::sleep_for(5ms);  // no slave open at the moment
       continue;
@@ -159,6 +162,11 @@ std::size_t JobTerminal::type_what_fits(std::string_view bytes) {
 }
 
 void JobTerminal::stop_reading() { reading_ = false; }
+
+void JobTerminal::read_slowly(std::size_t bytes, std::chrono::milliseconds every) {
+  slow_every_ms_ = static_cast<int>(every.count());
+  slow_bytes_ = bytes;
+}
 void JobTerminal::resume_reading() { reading_ = true; }
 
 void JobTerminal::resize(int rows) {

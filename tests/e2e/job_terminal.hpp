@@ -43,6 +43,8 @@ class JobTerminal {
   std::size_t type_what_fits(std::string_view bytes);
   void stop_reading();
   void resume_reading();
+  // From here on reads at most `bytes` at a time, then waits `every`; 0 bytes: as fast as it can.
+  void read_slowly(std::size_t bytes, std::chrono::milliseconds every);
   void resize(int rows);
   void hang_up();  // the terminal goes away
 
@@ -83,6 +85,8 @@ class JobTerminal {
   std::string output_;
   std::vector<std::size_t> forget_at_;
   std::atomic<bool> reading_{true};
+  std::atomic<std::size_t> slow_bytes_{0};
+  std::atomic<int> slow_every_ms_{0};
   std::atomic<bool> done_{false};
   std::thread reader_;
 };

@@ -114,9 +114,10 @@ struct LatinWayOut {
 };
 void PrintTo(const LatinWayOut& way, std::ostream* out) { *out << way.name; }
 
-// Every way out with a reader that keeps up, and with one that stops reading while a
-// storm of resizes fills the terminal with repaints (so frames are cut in the middle,
-// the line-drawing set on) and comes back 0.1 s after the ending.
+// Every way out with a reader that keeps up, with one that stops reading while a storm
+// of resizes fills the terminal with repaints (so frames are cut in the middle, the
+// line-drawing set on) and comes back 0.1 s after the ending, and with one that reads
+// 64 bytes every 5 ms all along.
 class Latin1WaysOutE2E : public testing::TestWithParam<LatinWayOut> {
  protected:
   static void SetUpTestSuite() { folder_ = latin1_locale_folder(); }
@@ -130,16 +131,19 @@ std::string Latin1WaysOutE2E::folder_;
 TEST_P(Latin1WaysOutE2E, TheShellsNextBytesShowAsText) {
   if (folder_.empty()) GTEST_SKIP() << "localedef cannot make pt_BR.ISO-8859-1 here (Debian package locales)";
   const LatinWayOut& way = GetParam();
-  for (bool blocked : {false, true}) {
-    SCOPED_TRACE(blocked ? "a reader that stops and comes back" : "a reader that keeps up");
+  enum class Reader { fast, stops, slow };
+  for (Reader reader : {Reader::fast, Reader::stops, Reader::slow}) {
+    SCOPED_TRACE(reader == Reader::fast ? "a reader that keeps up" : reader == Reader::stops ? "a reader that stops and comes back" : "a slow reader");
+    bool blocked = reader == Reader::stops;
     JobOptions options;
     options.limits = "export LOCPATH=" + folder_ + " LC_ALL=pt_BR.ISO-8859-1 TERM=xterm";
     JobTerminal job(e2e::binary("arith"), options);
     ASSERT_TRUE(job.wait_for(menu_prompt)) << joined(job.rows());
     std::optional<int> pid = job.program_pid();
     ASSERT_TRUE(pid.has_value());
-    if (blocked) {
-      job.stop_reading();
+    if (reader != Reader::fast) {
+      if (blocked) job.stop_reading();
+      if (reader == Reader::slow) job.read_slowly(64, std::chrono::milliseconds(5));
       for (int resize = 0; resize < 80; ++resize) {
         job.resize(resize % 2 == 0 ? 24 : 25);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -158,6 +162,12 @@ TEST_P(Latin1WaysOutE2E, TheShellsNextBytesShowAsText) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, way.status);
     EXPECT_EQ(job.stty_after(), job.stty_before());
+    // Everything the program wrote read to its end: until 0.3 s pass without a byte.
+    job.read_slowly(0, std::chrono::milliseconds(0));
+    for (std::size_t seen = 0; seen != job.bytes_seen();) {
+      seen = job.bytes_seen();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
     std::string why;
     EXPECT_TRUE(shell_text_shows_as_text(job.output(), why)) << why;
   }
