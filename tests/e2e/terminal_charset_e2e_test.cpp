@@ -133,7 +133,9 @@ TEST_P(Latin1WaysOutE2E, TheShellsNextBytesShowAsText) {
   const LatinWayOut& way = GetParam();
   enum class Reader { fast, stops, slow };
   for (Reader reader : {Reader::fast, Reader::stops, Reader::slow}) {
-    SCOPED_TRACE(reader == Reader::fast ? "a reader that keeps up" : reader == Reader::stops ? "a reader that stops and comes back" : "a slow reader");
+    SCOPED_TRACE(reader == Reader::fast    ? "a reader that keeps up"
+                 : reader == Reader::stops ? "a reader that stops and comes back"
+                                           : "a slow reader");
     bool blocked = reader == Reader::stops;
     JobOptions options;
     options.limits = "export LOCPATH=" + folder_ + " LC_ALL=pt_BR.ISO-8859-1 TERM=xterm";

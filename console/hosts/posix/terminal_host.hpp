@@ -23,10 +23,11 @@ std::optional<TerminalSize> terminal_size(TerminalIo& io = system_terminal_io())
 // Every set-up step pushes its undo, and every way out (finish(), the destructor) runs
 // them backwards: the last frame, the scroll region and the cursor, the modes, the
 // signal handlers, the descriptors. A crash signal restores the modes, the character
-// set and the scroll region itself. No wait for output outlasts a pending break, termination or suspend,
-// and the way out gives its output exit_deadline at most: when the terminal cannot be
-// opened afresh, standard output's own description is made non-blocking meanwhile. A
-// restore that fails is reported in one line on standard error once the rest is done.
+// set and the scroll region itself. No wait for output outlasts a pending break,
+// termination or suspend, and the way out gives its output exit_deadline at most: when
+// the terminal cannot be opened afresh, standard output's own description is made
+// non-blocking meanwhile. A restore that fails is reported in one line on standard
+// error once the rest is done.
 class TerminalHost : public Host {
  public:
   static constexpr std::chrono::milliseconds exit_deadline{500};
