@@ -15,7 +15,7 @@ build,release                                 cmd:g++                           
 test,fresh-machine                            cmd:tmux                                           tmux
 test                                          file:/usr/include/gtest/gtest.h                    libgtest-dev
 test,bench                                    file:/usr/include/ncursesw/curses.h                libncurses-dev
-test,release                                  cmd:python3                                        python3
+test,release,runner                           cmd:python3                                        python3
 test                                          cmd:groff                                          groff-base
 test,deb                                      cmd:lintian                                        lintian
 test,deb                                      cmd:dpkg-shlibdeps                                 dpkg-dev

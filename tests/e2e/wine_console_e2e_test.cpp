@@ -10,7 +10,7 @@
 // cmd it does not.
 //
 // Runs when ARITH_WINDOWS_BIN names the folder of the .exe files (and of
-// console_modes_check.exe), as tests/portability/run_windows.sh does; skipped otherwise.
+// console_modes_check.exe), as ./test's windows-e2e step does; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, waitForState } from '../web/browser.mjs';
-import { readSession } from '../web/key_script.mjs';
+import { sessionsPlaying } from '../web/key_script.mjs';
 import { references, report, sessionProblems } from '../web/session.mjs';
 
 const [single, modules, chromium, rowsTool] = process.argv.slice(2);
@@ -18,8 +18,7 @@ const reference = references(rowsTool);
 const { check, finish } = report();
 
 // The sessions the terminal builds are typed in too.
-const SESSIONS = ['arith-tools-then-overflow', 'eisentest-corrections']
-  .map((name) => readSession(new URL(`../sessions/${name}.keys`, import.meta.url)));
+const SESSIONS = sessionsPlaying('release');
 
 const url = pathToFileURL(resolve(single)).href;
 const { browser, close } = await launch(modules, chromium);

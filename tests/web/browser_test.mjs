@@ -8,7 +8,7 @@
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchEngine, serve, waitForState } from './browser.mjs';
-import { readSession } from './key_script.mjs';
+import { sessionsPlaying } from './key_script.mjs';
 import { differences, pageScreen, references, report, sessionProblems } from './session.mjs';
 
 const [site, modules, chromium, rowsTool, engine = 'chromium', single] = process.argv.slice(2);
@@ -20,16 +20,9 @@ if (!rowsTool) {
 }
 
 // The sessions of tests/sessions/ played here.
-const sessionFile = (name) => readSession(new URL(`../sessions/${name}.keys`, import.meta.url));
-const ARITH_ALL_TOOLS = sessionFile('arith-every-tool');
-const EISENTEST = sessionFile('eisentest-verdict');
-const EISENTEST_ERROR = sessionFile('eisentest-error-stop');
-const ARITH_BREAK = sessionFile('arith-break-in-editor');
-// After a break, "run again" starts afresh; this run ends in an error stop.
-const ARITH_AGAIN_ERROR = {
-  ...sessionFile('arith-overflow-stop'),
-  name: 'arith again: a first integer beyond 32 bits stops with its error message',
-};
+const PAGE_SESSIONS = sessionsPlaying('page');
+const [ARITH_BREAK] = sessionsPlaying('page-break');
+const [AFTER_BREAK] = sessionsPlaying('page-after-break');
 
 async function playSession(page, session) {
   check(session.name, await sessionProblems(page, session, reference));
@@ -72,7 +65,7 @@ function checkQuiet(name, opened) {
 const server = await serve(site);
 const { browser, close } = await launchEngine(engine, modules, chromium);
 try {
-  for (const session of [ARITH_ALL_TOOLS, EISENTEST, EISENTEST_ERROR]) {
+  for (const session of PAGE_SESSIONS) {
     const opened = await openProgram(browser, server.origin, `index.html?program=${session.program}`);
     await waitForState(opened.page, ['waiting', 'ended']);
     await playSession(opened.page, session);
@@ -89,7 +82,7 @@ try {
   if (againShown) {
     await page.click('#run-again');
     await waitForState(page, ['waiting', 'ended']);
-    await playSession(page, ARITH_AGAIN_ERROR);
+    await playSession(page, { ...AFTER_BREAK, name: `again: ${AFTER_BREAK.name}` });
   }
   checkQuiet('arith, twice: no page error, no failed request', opened);
   await page.close();
