@@ -2,8 +2,9 @@
 """Holds the packages docs/testing.md says ./test installs to the table that installs them.
 
 The table is package_table in tools/packages.sh (groups, probe, package a row); ./test
-installs the packages of the groups it gives ensure_tools, and the libFuzzer runtime
-(fuzzer_runtime_package, written libclang-rt-N-dev). The doc's list is the bulleted one
+installs the packages of the groups it gives ensure_tools, the libFuzzer runtime
+(fuzzer_runtime_package, written libclang-rt-N-dev), and through release/make the
+release group's. The doc's list is the bulleted one
 after the line that says "The packages, by what needs them"; it must name each of those
 packages, in backticks, and no other.
 
@@ -32,6 +33,8 @@ if call is None:
 groups = [word for word in re.findall(r'[\w-]+', call.split('ensure_tools', 1)[1]) if word in known_groups]
 if not groups:
     sys.exit(f'./test names no group of the table: {call.strip()}')
+if 'release/make' in test_script:
+    groups.append('release')  # release/make installs its own group (release/packages.py)
 wanted = {package for row_groups, package in table if row_groups & set(groups)}
 if 'fuzzer_runtime_package' in test_script:
     wanted.add(FUZZER_RUNTIME)
