@@ -217,6 +217,19 @@ TEST_F(WineConsole, ArithAloneKeepsItsLastScreenUntilAKey) {
   expect_kept_until_a_key(session);
 }
 
+// wine gives the terminal's ESC DEL as Backspace with Ctrl and Alt held and the
+// character DEL: a key without a character, which the field ignores.
+TEST_F(WineConsole, ArithAloneAltBackspaceInTheLineEditor) {
+  TmuxSession session(exe("arith"), alone());
+  ASSERT_TRUE(session.wait_for("pressione a tecla da sua opcao", wine_timeout)) << joined(session.rows());
+  step(session, "112", "Valor de N : 12");
+  step(session, "{M-BSpace}3{Enter}", "Divisores primos de  123");
+  EXPECT_TRUE(session.wait_for("3  41", wine_timeout)) << joined(session.rows());
+  step(session, "k", "pressione a tecla da sua opcao");
+  type_keys(session, "x");
+  expect_kept_until_a_key(session);
+}
+
 // wine turns the terminal's interrupt into the console's Ctrl-C event.
 TEST_F(WineConsole, ArithAloneCtrlCInTheLineEditor) {
   TmuxSession session(exe("arith"), alone());

@@ -51,8 +51,10 @@ std::optional<Key> key_from_event(const KEY_EVENT_RECORD& event) {
   bool shift = (state & SHIFT_PRESSED) != 0;
   // Alt with a key is a key without a character, as on the terminal, Enter and Backspace
   // included; a key that has a scan code keeps it, as a terminal's modifier does. AltGr
-  // (Ctrl and Alt together) types characters.
-  if (alt && !ctrl) return Key{0, scan_of(event.wVirtualKeyCode)};
+  // (Ctrl and Alt together) exists to type printable characters: with a control
+  // character it is Ctrl and Alt, as wine gives a terminal's ESC DEL (0x7F, both held).
+  bool control_character = c < 0x20 || c == 0x7F;
+  if (alt && (!ctrl || control_character)) return Key{0, scan_of(event.wVirtualKeyCode)};
   // Some consoles give these keys no character.
   switch (event.wVirtualKeyCode) {
     case VK_ESCAPE: return Key{key_escape, 0};
