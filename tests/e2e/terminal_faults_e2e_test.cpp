@@ -362,14 +362,14 @@ void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; 
 
 class StartUpRefusal : public testing::TestWithParam<Refusal> {};
 
-TEST_P(StartUpRefusal, IsOneLineWithoutAnEscapeSequenceAndStatusZero) {
+TEST_P(StartUpRefusal, IsOneLineWithoutAnEscapeSequenceAndStatusOne) {
   JobOptions options;
   options.limits = GetParam().limits;
   options.launcher = GetParam().launcher;
   JobTerminal job(e2e::binary(GetParam().program), options);
   std::optional<int> status = job.wait_exit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(*status, 1);
   EXPECT_EQ(job.stty_after(), job.stty_before());
   EXPECT_TRUE(job.wait_for(GetParam().line)) << joined(job.rows());
   std::vector<std::string> rows = job.rows();
