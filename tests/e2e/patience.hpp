@@ -18,7 +18,7 @@ bool until(Condition condition, std::chrono::milliseconds deadline = patience) {
     bool late = std::chrono::steady_clock::now() >= give_up;
     if (condition()) return true;
     if (late) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
