@@ -139,11 +139,11 @@ void JobTerminal::read_output() {
 }
 
 void JobTerminal::read_to_end() {
-  if (at_end_ || master_ < 0 || !std::filesystem::exists(dir_ + "/status")) return;
-  if (!shell_ended_) {
-    shell_ended_ = until([this] { return waitpid(shell_, nullptr, WNOHANG) == shell_; });
-  }
-  until([this] { return at_end_.load(); });
+  if (looked_for_end_ || master_ < 0 || !std::filesystem::exists(dir_ + "/status")) return;
+  // Waited for once: a test whose shell or reader never got there fails on what it sees.
+  looked_for_end_ = true;
+  shell_ended_ = until([this] { return waitpid(shell_, nullptr, WNOHANG) == shell_; });
+  if (shell_ended_) until([this] { return at_end_.load(); });
 }
 
 std::optional<int> JobTerminal::program_pid(std::chrono::milliseconds timeout) {

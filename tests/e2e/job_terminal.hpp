@@ -91,6 +91,7 @@ class JobTerminal {
   std::atomic<bool> done_{false};
   std::atomic<bool> shell_ended_{false};
   std::atomic<bool> at_end_{false};
+  bool looked_for_end_ = false;
   std::thread reader_;
 };
 

@@ -109,7 +109,9 @@ void TmuxSession::read_to_end() {
   if (at_end_ || pane_killed_ || !std::filesystem::exists(dir_ + "/status")) return;
   // The wrapper's last bytes set the pane's title; bytes reach tmux in order, so once
   // it shows, tmux has taken every byte the program and the wrapper wrote.
-  at_end_ = until([this] { return tmux({"display-message", "-p", "-t", target, "#{pane_title}"}) == std::string(last_title) + "\n"; });
+  // Waited for once: a test whose wrapper never got there fails on what it sees.
+  until([this] { return tmux({"display-message", "-p", "-t", target, "#{pane_title}"}) == std::string(last_title) + "\n"; });
+  at_end_ = true;
 }
 
 void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& options) const {
