@@ -26,7 +26,11 @@ PtyTerminal::PtyTerminal(NoProgram pair) : screen_(pair.rows, U'~') {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(pair.rows);
   size.ws_col = 80;
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) master_ = slave_ = -1;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+    master_ = slave_ = -1;
+    return;
+  }
+  for (int fd : {master_, slave_}) fcntl(fd, F_SETFD, FD_CLOEXEC);  // no later child holds them
 }
 
 PtyTerminal::~PtyTerminal() {
