@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "benchmark/pty_terminal.hpp"
+#include "tests/support/pty_terminal.hpp"
 #include "console/core/screen.hpp"
 
 namespace bench {

@@ -43,7 +43,7 @@ class Step:
         return logs / f"{self.name}.log"
 
 
-STEP_INIT = Path(__file__).resolve().parent / "step_init.py"
+LEFTOVERS = Path(__file__).resolve().parent / "leftovers"
 NAMESPACE = ["unshare", "--pid", "--fork", "--mount-proc"]
 
 
@@ -63,7 +63,7 @@ def run_command(command, log, env, cwd):
     whatever it leaves running is named in its log and ends with it."""
     command = [str(part) for part in command]
     if OWN_NAMESPACE:
-        command = NAMESPACE + [sys.executable, str(STEP_INIT)] + command
+        command = [sys.executable, str(LEFTOVERS), "--report"] + command
     process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
                                stdin=subprocess.DEVNULL, env=env, cwd=cwd, start_new_session=True)
     try:
@@ -119,8 +119,8 @@ class Runner:
                     if status != 0:
                         raise StepFailed(f"exit status {status}: {' '.join(map(str, step.run))}")
                     summary = step.summary(path.read_text(errors="replace")) if step.summary else ""
-            left = sum(map(int, re.findall(r"^step: left running .*\((\d+)\):$", path.read_text(errors="replace"),
-                                           re.M)))
+            left = sum(map(int, re.findall(r"^leftovers: (\d+) processes left behind$",
+                                           path.read_text(errors="replace"), re.M)))
             outlived = f"{left} processes outlived its commands, ended with them" if left else ""
             step.status, step.reason = "passed", "; ".join(filter(None, [summary, step.reason, outlived]))
         except StepFailed as failure:

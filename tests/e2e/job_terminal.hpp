@@ -47,6 +47,7 @@ class JobTerminal {
   void hang_up();  // the terminal goes away
 
   // What the terminal shows: every byte so far through a terminal model of 80 columns.
+  // Once the program has ended, every byte: these read the terminal to its end first.
   std::vector<std::string> rows();
   int cursor_row();
   bool cursor_visible();
@@ -59,6 +60,7 @@ class JobTerminal {
 
   bool wait_stopped(std::chrono::milliseconds timeout = patience);
   void go();
+  // The exit status; the terminal is read to its end before it returns.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout = patience);
   std::string stty_before();
   std::string stty_stopped();
@@ -71,6 +73,9 @@ class JobTerminal {
 
  private:
   void read_output();
+  // Once the shell has recorded the program's end: waits for the shell to end and the
+  // reader to meet the end of the output, that is every holder of the slave side gone.
+  void read_to_end();
   std::optional<std::string> wait_file(const std::string& name, std::chrono::milliseconds timeout) const;
   std::string read_file(const std::string& name) const;
 
@@ -84,6 +89,9 @@ class JobTerminal {
   std::vector<std::size_t> forget_at_;
   std::atomic<bool> reading_{true};
   std::atomic<bool> done_{false};
+  std::atomic<bool> shell_ended_{false};
+  std::atomic<bool> at_end_{false};
+  bool looked_for_end_ = false;
   std::thread reader_;
 };
 
