@@ -21,6 +21,14 @@ add_custom_target(compressed_docs ALL DEPENDS ${COMPRESSED_DOCS})
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS arith eisentest RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cpack's, or cmake --install --strip) drops the compiler's notes too,
+# as Debian's own packages do: the .comment section is of no use to a program that runs.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  foreach(program $<TARGET_FILE_NAME:arith> $<TARGET_FILE_NAME:eisentest>)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+endif()")
 install(FILES ${COMPRESSED_DIR}/arith.1.gz ${COMPRESSED_DIR}/eisentest.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # A native package's changelog is changelog.gz; copyright is machine-readable (DEP-5).
 install(FILES README.md packaging/debian/copyright ${COMPRESSED_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -63,7 +71,9 @@ else()
   # What the shared-library scan gives for this toolchain on Debian 12.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
 endif()
-# cpack gives the package's own members the builder's umask; they are set to 0644 after.
+# The builder's umask reaches the package twice: in the folders cpack stages, set to
+# 0755 before it packs them, and in the package's own members, set to 0644 after.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian/before_cpack.cmake)
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   set(CPACK_ARITH_PYTHON ${Python3_EXECUTABLE})

@@ -1,5 +1,5 @@
 """The builds, each in its own tree under the work folder, from the copy of the sources.
-No build path reaches a binary: both trees are mapped to "."."""
+No build path reaches a binary: ARITH_MAP_BUILD_PATHS maps both trees to "."."""
 import re
 
 
@@ -10,7 +10,7 @@ def configure_and_build(release, row, name, toolchain, targets, options=()):
     if toolchain:
         options.append(f"-DCMAKE_TOOLCHAIN_FILE={src}/cmake/{toolchain}.cmake")
     row.run("cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DARITH_WERROR=ON",
-            f"-DCMAKE_CXX_FLAGS=-ffile-prefix-map={src}=. -ffile-prefix-map={build}=.", *options)
+            "-DARITH_MAP_BUILD_PATHS=ON", *options)
     row.run("cmake", "--build", build, "-j", str(release.jobs), "--target", *targets)
     return build
 

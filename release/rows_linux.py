@@ -51,7 +51,7 @@ def make_linux_tarball(release, row, arch):
     toolchain, runner = LINUX[arch]
     name = f"aritmetica-{release.version}-linux-{arch}"
     build = configure_and_build(release, row, f"static-{arch}", toolchain, ["arith", "eisentest"],
-                                ["-DCMAKE_EXE_LINKER_FLAGS=-static"])
+                                ["-DCMAKE_EXE_LINKER_FLAGS=-static", "-DARITH_HARDENING=ON"])
     stage = release.scratch / name
     shutil.rmtree(stage, ignore_errors=True)
     (stage / "docs" / "screens").mkdir(parents=True)
@@ -152,11 +152,12 @@ def make_deb(release, row, arch):
     deb = f"aritmetica_{release.version}_{arch}.deb"
     targets = ["arith", "eisentest", "compressed_docs"]
     if not toolchain:
-        build = configure_and_build(release, row, f"deb-{arch}", "", targets)
+        build = configure_and_build(release, row, f"deb-{arch}", "", targets, ["-DARITH_HARDENING=ON"])
         row.run("cpack", "-G", "DEB", cwd=build)
     else:
         build = configure_and_build(release, row, f"deb-{arch}", toolchain, targets,
-                                    ["-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"])
+                                    ["-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc",
+                                     "-DARITH_HARDENING=ON"])
         depends = libc_dependency(row, [build / "bin" / "arith", build / "bin" / "eisentest"])
         row.run("cpack", "-G", "DEB", "-D", f"CPACK_DEBIAN_PACKAGE_DEPENDS={depends}", cwd=build)
     shutil.copyfile(build / deb, release.dist / deb)
@@ -166,9 +167,9 @@ def make_deb(release, row, arch):
         return
 
     shipped = release.dist / deb
-    if row.run("lintian", "--fail-on", "error,warning", "--display-info", "--tag-display-limit", "0", shipped,
-               check=False, quiet_stderr="root privileges") != 0:
-        raise RowFailed(f"lintian finds errors or warnings in {deb}")
+    if row.run("lintian", "--fail-on", "error,warning,info,pedantic", "--display-info", "--pedantic",
+               "--tag-display-limit", "0", shipped, check=False, quiet_stderr="root privileges") != 0:
+        raise RowFailed(f"lintian finds a tag in {deb} (hardening and pedantic ones included)")
     for field, wanted in [("Architecture", arch), ("Version", release.version)]:
         said = row.output("dpkg-deb", "-f", shipped, field).strip()
         if said != wanted:
@@ -187,7 +188,7 @@ def make_deb(release, row, arch):
     row.run(*dpkg_in_root(root), "-r", "aritmetica")
     if (bin_dir / "arith").exists():
         raise RowFailed("removing the package leaves /usr/bin/arith")
-    row.note = (f"lintian clean; installed by dpkg in a scratch root, a typed session of each program "
+    row.note = (f"lintian --pedantic shows no tag; installed by dpkg in a scratch root, a typed session of each program "
                 f"{under(runner)}shows the native build's screens; removed cleanly")
     if arch == "armhf":
         samples = check_install_refusal(release, row, build, shipped)

@@ -109,7 +109,7 @@ def web_build(release, row):
     tests the browser driver too."""
     if release.web_built:
         return
-    env = {"CXXFLAGS": f"-ffile-prefix-map={release.src}=."}
+    env = {"ARITH_MAP_BUILD_PATHS": "ON"}
     if release.testing:
         row.run("bash", "-c", "source tests/web/setup.sh", cwd=release.src, env=env)
     else:
