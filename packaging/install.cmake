@@ -31,29 +31,31 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
 endif()")
 install(FILES ${COMPRESSED_DIR}/arith.1.gz ${COMPRESSED_DIR}/eisentest.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # A native package's changelog is changelog.gz; copyright is machine-readable (DEP-5).
-install(FILES README.md packaging/debian/copyright ${COMPRESSED_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md debian/copyright ${COMPRESSED_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows the screens by relative path; keep that path valid beside it.
 install(DIRECTORY docs/screens DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.svg" PATTERN "*.png")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-# The project has no mail address. The field must hold one, so it names the reserved
-# .invalid domain, which no mail reaches, and says so; the copyright file says it too.
-set(ARITH_MAINTAINER "aritmetica developers (no mail address) <none@aritmetica.invalid>"
-    CACHE STRING "Maintainer named in the package")
-set(CPACK_PACKAGE_CONTACT ${ARITH_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ARITH_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "elementary number theory on a 25x80 text screen")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Two small interactive console programs with a Portuguese interface.\n"
-       "arith offers four tools from a one-key menu: the prime divisors of an\n"
-       "integer, the gcd and lcm of two integers with the gcd as an integer\n"
-       "combination, the gcd and lcm of a list, and the linear congruence\n"
-       "a·x ≡ b (mod c). eisentest reads a polynomial with integer coefficients\n"
-       "and decides whether Eisenstein's criterion proves it irreducible over Q.")
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The fields said once, in debian/control, the source package's. The project has no mail
+# address: Maintainer must hold one, so it names the reserved .invalid domain, which no
+# mail reaches, and says so; the copyright file says it too.
+file(READ ${CMAKE_SOURCE_DIR}/debian/control DEBIAN_CONTROL)
+foreach(field Maintainer Section Priority)
+  if(NOT DEBIAN_CONTROL MATCHES "\n${field}: ([^\n]+)")
+    message(FATAL_ERROR "debian/control has no ${field} field")
+  endif()
+  string(TOUPPER ${field} upper)
+  set(CPACK_DEBIAN_PACKAGE_${upper} "${CMAKE_MATCH_1}")
+endforeach()
+set(CPACK_PACKAGE_CONTACT ${CPACK_DEBIAN_PACKAGE_MAINTAINER})
+if(NOT DEBIAN_CONTROL MATCHES "\nDescription: ([^\n]+)((\n [^\n]*)+)")
+  message(FATAL_ERROR "debian/control has no Description field with a long description")
+endif()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_MATCH_1}")
+string(REPLACE "\n " "\n" CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_2}")
+string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
