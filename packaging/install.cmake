@@ -23,12 +23,15 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS arith eisentest RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cpack's, or cmake --install --strip) drops the compiler's notes too,
 # as Debian's own packages do: the .comment section is of no use to a program that runs.
-install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-  foreach(program $<TARGET_FILE_NAME:arith> $<TARGET_FILE_NAME:eisentest>)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
-  endforeach()
-endif()")
+if(CMAKE_OBJCOPY AND NOT WIN32)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program $<TARGET_FILE_NAME:arith> $<TARGET_FILE_NAME:eisentest>)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+endif()
 install(FILES ${COMPRESSED_DIR}/arith.1.gz ${COMPRESSED_DIR}/eisentest.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # A native package's changelog is changelog.gz; copyright is machine-readable (DEP-5).
 install(FILES README.md debian/copyright ${COMPRESSED_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

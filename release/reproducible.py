@@ -54,7 +54,8 @@ def check_reproducible(release, rows, files, started):
                         "--dist", str(release.work / "again" / "dist"), *rows],
                        env=env, preexec_fn=apart, stdout=log, stderr=subprocess.STDOUT)
     differ = [name for name in files if not same_bytes(release.dist / name, release.work / "again" / "dist" / name)]
-    how = (f"{len(str(again).split(os.sep)) - len(str(release.work).split(os.sep))} levels deeper through a name with a space, "
+    levels = len(str(again).split(os.sep)) - len(str(release.work).split(os.sep))
+    how = (f"{levels} levels deeper through a name with a space, "
            f"umask {setting['umask']:04o}, TZ={setting['TZ']}, LC_ALL={setting['LC_ALL']}, "
            f"{len(setting['cpus'])} of {min(len(os.sched_getaffinity(0)), release.jobs)} cores, {later:.0f} s later")
     if differ:

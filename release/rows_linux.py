@@ -188,8 +188,8 @@ def make_deb(release, row, arch):
     row.run(*dpkg_in_root(root), "-r", "aritmetica")
     if (bin_dir / "arith").exists():
         raise RowFailed("removing the package leaves /usr/bin/arith")
-    row.note = (f"lintian --pedantic shows no tag; installed by dpkg in a scratch root, a typed session of each program "
-                f"{under(runner)}shows the native build's screens; removed cleanly")
+    row.note = (f"lintian --pedantic shows no tag; installed by dpkg in a scratch root, a typed session of each "
+                f"program {under(runner)}shows the native build's screens; removed cleanly")
     if arch == "armhf":
         samples = check_install_refusal(release, row, build, shipped)
         row.note += (f"; of {samples} boards' /proc/cpuinfo, dpkg refuses it in one line on the ARMv6 ones and "
