@@ -54,7 +54,7 @@ release                                       cmd:readelf                       
 release                                       cmd:sha256sum                                      coreutils
 release                                       cmd:unzip                                          unzip
 release                                       cmd:unshare                                        util-linux
-fresh-machine                                 cmd:debootstrap                                    debootstrap
+fresh-machine,source-package                  cmd:debootstrap                                    debootstrap
 fresh-machine                                 cmd:git                                            git
 '
 

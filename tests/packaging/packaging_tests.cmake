@@ -1,0 +1,27 @@
+# The tests of what a user installs: the man pages, the install layout, the Debian package.
+set(PACKAGING_TESTS ${CMAKE_SOURCE_DIR}/tests/packaging)
+add_test(NAME screens_match_committed
+         COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:screen_svg> -DCOMMITTED=${CMAKE_SOURCE_DIR}/docs/screens
+                 -DOUT=${CMAKE_BINARY_DIR}/screens-now -P ${PACKAGING_TESTS}/compare_screens.cmake)
+add_test(NAME command_line
+         COMMAND bash ${PACKAGING_TESTS}/check_command_line.sh $<TARGET_FILE_DIR:arith> ${PROJECT_VERSION})
+add_test(NAME windows_guide
+         COMMAND bash ${PACKAGING_TESTS}/check_windows_guide.sh ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
+                 ${CMAKE_SOURCE_DIR}/console/hosts/windows/windows_host.hpp)
+add_test(NAME install_layout
+         COMMAND bash ${PACKAGING_TESTS}/check_install.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+find_program(GROFF_PROGRAM groff)
+if(GROFF_PROGRAM)
+  add_test(NAME man_pages_render_cleanly
+           COMMAND bash ${PACKAGING_TESTS}/check_man_pages.sh ${GROFF_PROGRAM} ${CMAKE_SOURCE_DIR}/man
+                   ${PROJECT_VERSION})
+endif()
+add_test(NAME debian_package
+         COMMAND bash ${PACKAGING_TESTS}/check_debian_package.sh ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
+                 ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${CMAKE_BINARY_DIR}/debian-package ${PROJECT_VERSION})
+set_tests_properties(debian_package PROPERTIES LABELS package TIMEOUT 300 SKIP_RETURN_CODE 77
+                     FIXTURES_SETUP debian_package_built)
+add_test(NAME debian_package_lintian
+         COMMAND bash ${PACKAGING_TESTS}/check_lintian.sh ${CMAKE_BINARY_DIR}/debian-package)
+set_tests_properties(debian_package_lintian PROPERTIES LABELS package TIMEOUT 300 SKIP_RETURN_CODE 77
+                     FIXTURES_REQUIRED debian_package_built)
