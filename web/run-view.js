@@ -174,7 +174,7 @@ function openTerminal() {
   terminal.onData((data) => {
     if (running) input.push(encoder.encode(data));
   });
-  takeTextInput($('terminal'), terminal.textarea, (text) => terminal.input(text, true));
+  takeTextInput($('terminal'), terminal);
   keyboard = followKeyboard(terminal,
     { main: document.querySelector('main'), box: $('screen-box'), above: $('more-above'), below: $('more-below') });
   attachPageKeys(terminal, {
