@@ -132,6 +132,9 @@ const IME = [
       ['insertText', '4']] },
   { name: 'an en dash the program ignores, then Backspace', keys: '212{Backspace}',
     steps: ['2', ['insertText', '1'], ['insertText', '2'], ['insertText', '\u2013'], '{Backspace}'] },
+  { name: 'an en dash within a composition, then Backspace', keys: '212{Backspace}',
+    steps: ['2', ...['1', '12', '12\u2013'].map((text) => ['imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length }]),
+      ['insertText', '12\u2013'], '{Backspace}'] },
   { name: 'an en dash the program ignores, then the keyboard\'s own delete', keys: '212{Backspace}',
     steps: ['2', ['insertText', '1'], ['insertText', '2'], ['insertText', '\u2013'], '(() => document.execCommand("delete"))()'] },
 ];
