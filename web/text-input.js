@@ -54,6 +54,7 @@ export function entryAfter(entry, data) {
 
 // Listens on `holder`, an ancestor of the terminal's textarea, in the capture phase, so
 // these events are handled before the terminal's own listeners on the textarea see them.
+// Returns what a new run calls.
 export function takeTextInput(holder, terminal) {
   const textarea = terminal.textarea;
   const type = (text) => terminal.input(text, true);
@@ -131,4 +132,11 @@ export function takeTextInput(holder, terminal) {
     if (textarea.selectionStart === textarea.selectionEnd) caretToEnd();
   });
   textarea.addEventListener('focus', settle);
+  // A new run starts with an empty entry.
+  return {
+    reset() {
+      entry = '';
+      settle();
+    },
+  };
 }

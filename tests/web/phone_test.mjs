@@ -181,6 +181,22 @@ async function inputMethods(browser, origin) {
   }
 }
 
+// What the keyboard saw in one run is not the next run's entry.
+async function freshField(browser, origin) {
+  const page = await browser.newPage();
+  await page.setViewport(PORTRAIT);
+  await page.goto(`${origin}/?program=arith`);
+  await waitForState(page, ['waiting']);
+  const session = await page.createCDPSession();
+  await session.send('Input.insertText', { text: 'x' });
+  await waitForState(page, ['ended']);
+  await page.click('#run-again');
+  await waitForState(page, ['waiting']);
+  const value = await page.$eval('.xterm-helper-textarea', (area) => area.value);
+  check('a new run starts with an empty field', value === '' ? [] : [`the field holds ${JSON.stringify(value)}`]);
+  await page.close();
+}
+
 // In place of the page's visualViewport before it loads: the same, but for a height the
 // test sets, as when a keyboard is laid over the page.
 function overlaidKeyboard() {
@@ -328,6 +344,7 @@ const { browser, close } = await launch(modules, chromium);
 try {
   await keyboardOrders(browser, server.origin);
   await inputMethods(browser, server.origin);
+  await freshField(browser, server.origin);
   await keyboardUp(browser, server.origin);
   await touchTargets(browser, server.origin);
 } catch (error) {
