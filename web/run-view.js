@@ -31,6 +31,7 @@ const $ = (id) => document.getElementById(id);
 
 let terminal = null;
 let keyboard = null;
+let textInput = null;
 let pendingWrites = 0;
 let running = false;
 let failed = false;
@@ -174,7 +175,7 @@ function openTerminal() {
   terminal.onData((data) => {
     if (running) input.push(encoder.encode(data));
   });
-  takeTextInput($('terminal'), terminal.textarea, (text) => terminal.input(text, true));
+  textInput = takeTextInput($('terminal'), terminal);
   keyboard = followKeyboard(terminal,
     { main: document.querySelector('main'), box: $('screen-box'), above: $('more-above'), below: $('more-below') });
   attachPageKeys(terminal, {
@@ -237,6 +238,7 @@ function explainError() {
 async function run(module, name) {
   input.clear();
   terminal.reset();
+  textInput.reset();
   $('run-again').hidden = true;
   $('status').textContent = '';
   $('error-meaning').textContent = '';
