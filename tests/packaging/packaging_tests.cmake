@@ -4,9 +4,9 @@ add_test(NAME screens_match_committed
          COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:screen_svg> -DCOMMITTED=${CMAKE_SOURCE_DIR}/docs/screens
                  -DOUT=${CMAKE_BINARY_DIR}/screens-now -P ${PACKAGING_TESTS}/compare_screens.cmake)
 add_test(NAME command_line
-         COMMAND bash ${PACKAGING_TESTS}/check_command_line.sh $<TARGET_FILE_DIR:arith> ${PROJECT_VERSION})
+         COMMAND ${Python3_EXECUTABLE} ${PACKAGING_TESTS}/check_command_line.py $<TARGET_FILE_DIR:arith> ${PROJECT_VERSION})
 add_test(NAME windows_guide
-         COMMAND bash ${PACKAGING_TESTS}/check_windows_guide.sh ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
+         COMMAND ${Python3_EXECUTABLE} ${PACKAGING_TESTS}/check_windows_guide.py ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
                  ${CMAKE_SOURCE_DIR}/console/hosts/windows/windows_host.hpp)
 add_test(NAME install_layout
          COMMAND bash ${PACKAGING_TESTS}/check_install.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
