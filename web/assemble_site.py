@@ -49,7 +49,7 @@ def module_name(file):
 def page_html(parts, imports):
     """index.html with its import map (module name to URL) and its module preloads."""
     html = (parts / "index.html").read_text()
-    preloads = json.dumps([["modulepreload", name] for name in MODULES])
+    preloads = json.dumps([["modulepreload", name] for name in MODULES if name != "xterm.js"])
     for marker, text in [("@IMPORT_MAP@", json.dumps({"imports": imports}, indent=1)), ("@MODULE_PRELOADS@", preloads)]:
         if html.count(marker) != 1:
             sys.exit(f"assemble_site: index.html holds {marker} {html.count(marker)} times")

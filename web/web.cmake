@@ -15,9 +15,20 @@ if(EMSCRIPTEN)
   set_target_properties(programs PROPERTIES SUFFIX ".js")
   # Asyncify lets the key wait suspend the program and return to the browser's event
   # loop; a worker would need SharedArrayBuffer, which a plain static server cannot enable.
+  # Only the functions that can be on the stack during the wait are instrumented: the
+  # programs, the Console, the session and its std::function, the host's wait. Left to
+  # itself Asyncify would instrument every function that makes an indirect call, and
+  # the module would be half as large again. A function missing here fails every
+  # browser session at its first key.
+  set(waiting_functions run_program console::run_session* std::__2::__function::* console::Console::*
+      console::BrowserHost::wait_key* arith::* eisentest::*)
+  list(JOIN waiting_functions "','" waiting_list)
+  # emmalloc: a smaller allocator than the default; the programs allocate little.
   target_link_options(programs PRIVATE
     -Oz
+    -sMALLOC=emmalloc
     -sASYNCIFY=1
+    "-sASYNCIFY_ONLY=['${waiting_list}']"
     -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE=1
     -sEXPORT_ES6=1
