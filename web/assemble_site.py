@@ -21,11 +21,15 @@ from pathlib import Path
 import brotli
 
 # The page's modules, the one list: index.html's import map and its preloads are made
-# from it, and web/build copies every web/*.js.
-MODULES = ["run-view.js", "terminal-keys.js", "fit-screen.js", "touch-bar.js", "input-queue.js", "text-input.js",
-           "keyboard-view.js", "xterm.js", "programs.js"]
+# from it; web/build bundles the other web/*.js modules into run-view.js. Each program's
+# module and its code (web/programs.cpp) load only on that program's page, which
+# index.html preloads itself.
+MODULES = ["run-view.js", "xterm.js"]
+PROGRAMS = ["arith", "eisentest"]
+PROGRAM_MODULES = [f"{program}-program.js" for program in PROGRAMS]
+PROGRAM_CODE = [f"{program}-program.wasm" for program in PROGRAMS]
 # In an order where every file comes after the files it names.
-HASHED = ["programs.wasm", "screen-font.woff2", "xterm.css", "page.css", "page.js"] + MODULES
+HASHED = PROGRAM_CODE + ["screen-font.woff2", "xterm.css", "page.css", "page.js"] + MODULES + PROGRAM_MODULES
 PLAIN = ["index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png", "xterm-LICENSE.txt",
          "screen-font-LICENSE.txt"]
 TEXT = (".html", ".js", ".css", ".webmanifest")
@@ -49,6 +53,7 @@ def module_name(file):
 def page_html(parts, imports):
     """index.html with its import map (module name to URL) and its module preloads."""
     html = (parts / "index.html").read_text()
+    # xterm.js and the program's own files are named first in index.html, the largest first.
     preloads = json.dumps([["modulepreload", name] for name in MODULES if name != "xterm.js"])
     for marker, text in [("@IMPORT_MAP@", json.dumps({"imports": imports}, indent=1)), ("@MODULE_PRELOADS@", preloads)]:
         if html.count(marker) != 1:
@@ -62,7 +67,7 @@ def build_site(parts, site):
     contents = {}
     for name in HASHED + PLAIN:
         if name == "index.html":
-            data = page_html(parts, {module_name(name): f"./{name}" for name in MODULES}).encode()
+            data = page_html(parts, {module_name(name): f"./{name}" for name in MODULES + PROGRAM_MODULES}).encode()
         else:
             data = (parts / name).read_bytes()
         if name.endswith(TEXT):
@@ -71,7 +76,7 @@ def build_site(parts, site):
             stem, dot, extension = name.partition(".")
             renames[name] = f"{stem}.{hashlib.sha256(data).hexdigest()[:10]}.{extension}"
         contents[renames.get(name, name)] = data
-    for name in ["programs.wasm", "screen-font.woff2"]:
+    for name in PROGRAM_CODE + PROGRAM_MODULES + ["screen-font.woff2"]:
         if renames[name] not in b"".join(contents.values()).decode(errors="replace"):
             sys.exit(f"assemble_site: nothing names {name} under its hashed name")
     kept = ["./"] + sorted(contents)
@@ -100,7 +105,8 @@ def inline(html, pattern, replacement):
 
 def build_single(parts, out):
     read = lambda name: (parts / name).read_text()
-    imports = {module_name(name): data_url("text/javascript", (parts / name).read_bytes()) for name in MODULES}
+    imports = {module_name(name): data_url("text/javascript", (parts / name).read_bytes())
+               for name in MODULES + PROGRAM_MODULES}
     html = page_html(parts, imports)
     style = read("xterm.css") + "\n" + reference("screen-font.woff2").sub(
         data_url("font/woff2", (parts / "screen-font.woff2").read_bytes()), read("page.css"))
@@ -114,8 +120,9 @@ def build_single(parts, out):
     html = inline(html, r'<link rel="stylesheet" href="page.css">', f"<style>\n{style}</style>")
     html = inline(html, r'<script id="program-preloads">.*?</script>\n', "")
     html = inline(html, r'<script type="module" src="page.js"[^>]*></script>', f'<script type="module">\n{script}</script>')
-    wasm = base64.b64encode((parts / "programs.wasm").read_bytes()).decode()
-    html = inline(html, r"</body>", f'<script type="application/octet-stream" id="programs-wasm">{wasm}</script>\n</body>')
+    code = "".join(f'<script type="application/octet-stream" id="{name.replace(".", "-")}">'
+                   f'{base64.b64encode((parts / name).read_bytes()).decode()}</script>\n' for name in PROGRAM_CODE)
+    html = inline(html, r"</body>", f"{code}</body>")
     out.write_text(html)
 
 
