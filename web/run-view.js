@@ -2,15 +2,16 @@
 // carried both ways, and the controls around it. The program itself (its module,
 // arith-program or eisentest-program) does all the work; this side only moves bytes and
 // tells the state.
-// xterm.js is imported in startProgram, so that the program's code compiles while
-// xterm.js still arrives.
-let Terminal = null;
 import { InputQueue } from 'input-queue';
 import { fitScreen } from 'fit-screen';
 import { attachPageKeys, moveFocus } from 'terminal-keys';
 import { setUpTouchBar } from 'touch-bar';
 import { takeTextInput } from 'text-input';
 import { followKeyboard } from 'keyboard-view';
+
+// xterm.js is imported in startProgram, so that the program's code compiles while
+// xterm.js still arrives.
+let Terminal = null;
 
 // By the numbers run_program returns (RunOutcome in programs.cpp).
 const OUTCOMES = {
