@@ -23,6 +23,7 @@ test                                          cmd:ccache                        
 test                                          file:/usr/share/i18n/charmaps/ISO-8859-1.gz        locales
 web                                           cmd:emcmake                                        emscripten
 web                                           cmd:npm                                            npm
+web                                           cmd:esbuild                                        esbuild
 web                                           python:fontTools                                   python3-fonttools
 web                                           python:brotli                                      python3-brotli
 web                                           file:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf fonts-dejavu-core

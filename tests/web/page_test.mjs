@@ -414,7 +414,7 @@ async function offline(context) {
 
 // A file that does not arrive: the page says which and what to do.
 const LOSSES = [
-  { blocked: /\/programs\.[0-9a-f]+\.wasm$/, said: 'o código dos programas' },
+  { blocked: /\/arith-program\.[0-9a-f]+\.wasm$/, said: 'o código do programa' },
   { blocked: /\/xterm\.[0-9a-f]+\.js$/, said: 'Verifique a conexão' },
 ];
 
