@@ -8,13 +8,15 @@
 //   (through the program) and on the bare page.
 // - Lighthouse's mobile performance score, the median of three runs of each.
 //
-// Usage: node page_timing.mjs <site> <npm folder with puppeteer-core and lighthouse> <chromium>
+// Usage: node page_timing.mjs <site> <npm folder with puppeteer-core and lighthouse> <chromium> [--load-only]
+// (--load-only: the slow-network load alone, for trying a change quickly)
 import { copyFileSync, mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { launch, serve, waitForState } from '../tests/web/browser.mjs';
 
-const [site, modules, chromium] = process.argv.slice(2);
+const [site, modules, chromium, only] = process.argv.slice(2);
+const loadOnly = only === '--load-only';
 if (!chromium) {
   console.error('usage: node page_timing.mjs <site> <npm folder> <chromium>');
   process.exit(2);
@@ -215,8 +217,10 @@ try {
   const bare = await serve(barePage(await pageFontSize(browser)));
   try {
     await slowNetwork(browser, bare);
-    await keyToPaint(browser, bare);
-    await lighthouseMobile(browser, bare);
+    if (!loadOnly) {
+      await keyToPaint(browser, bare);
+      await lighthouseMobile(browser, bare);
+    }
   } finally {
     bare.stop();
   }

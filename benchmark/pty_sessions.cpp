@@ -1,6 +1,6 @@
 #include "benchmark/pty_sessions.hpp"
 
-#include "benchmark/pty_terminal.hpp"
+#include "tests/support/pty_terminal.hpp"
 #include "console/render/cp437.hpp"
 
 namespace bench {

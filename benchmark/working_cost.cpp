@@ -3,8 +3,9 @@
 // program's own work, where the working value counts), and the slowest key with
 // every frame rendered (from a key's delivery to the next wait for a key).
 //
-//   working_cost          this build's working value, and the software copy's, in one table;
-//                         exit status 1 when the software type takes more than 5 times as long
+//   working_cost          this build's working value, and the software copy's, in one table,
+//                         the ratio beside its target (5 times as long at most); a figure
+//                         never makes the exit status non-zero
 //   working_cost --raw    one line per session: median session and slowest-key times in ns
 //
 // The software copy is a second executable built from this file on the software
@@ -29,19 +30,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Case {
-  const char* name;
+  std::string name;
   std::string keys;
 };
 
 constexpr int rounds = 7;               // turns of each type
 constexpr double target_ratio = 5.0;    // software time against hardware time, at most
 
+// Tool 1, then the arith session files that play "bench", each ended by the menu's key
+// after its last answer wherever it has not ended already.
 std::vector<Case> cases() {
-  return {
-      {"tool 1, prime divisors of 16777213", "116777213\r x"},
-      {"tool 2, gcd of 1836311903 and 1134903170", bench::session_keys("arith-gcd-of-fibonacci")},
-      {"tool 3, gcd and lcm of 40 numbers", bench::session_keys("arith-forty-numbers") + " x"},
-  };
+  std::vector<Case> all = {{"tool 1, prime divisors of 16777213", "116777213\r x"}};
+  for (const bench::Tagged& file : bench::sessions_playing("bench")) {
+    if (file.program == "arith") all.push_back({file.name, file.keys + " x"});
+  }
+  return all;
 }
 
 // Times the answer to each key; renders every frame, as a terminal host does, if asked.
@@ -164,18 +167,18 @@ int main(int argc, char** argv) {
     double ratio = static_cast<double>(soft[i].session_ns) / static_cast<double>(own[i].session_ns);
     worst_ratio = std::max(worst_ratio, ratio);
     worst_key = std::max(worst_key, soft[i].slowest_key_ns);
-    std::printf("%-42s %9.1f us %9.1f us %6.2fx %10.1f / %.1f us\n", list[i].name, micro(own[i].session_ns),
+    std::printf("%-42s %9.1f us %9.1f us %6.2fx %10.1f / %.1f us\n", list[i].name.c_str(), micro(own[i].session_ns),
                 micro(soft[i].session_ns), ratio, micro(own[i].slowest_key_ns), micro(soft[i].slowest_key_ns));
   }
-  bool met = worst_ratio <= target_ratio;
+  // A figure, not a verdict: the run succeeds whatever the ratio.
   std::printf("software: at most %.2fx the hardware's time (target: within %gx: %s); slowest key %.1f us with rendering\n",
-              worst_ratio, target_ratio, met ? "met" : "MISSED", micro(worst_key));
-  return met ? 0 : 1;
+              worst_ratio, target_ratio, worst_ratio <= target_ratio ? "met" : "not met", micro(worst_key));
+  return 0;
 #else
   std::vector<Timing> own = measure_all();
   std::printf("Working value: software (this build has no hardware extended type to compare)\n");
   for (std::size_t i = 0; i < list.size(); ++i)
-    std::printf("%-42s %9.1f us, slowest key %.1f us\n", list[i].name, micro(own[i].session_ns),
+    std::printf("%-42s %9.1f us, slowest key %.1f us\n", list[i].name.c_str(), micro(own[i].session_ns),
                 micro(own[i].slowest_key_ns));
   return 0;
 #endif

@@ -1,5 +1,5 @@
 # A native build with Debian's clang 19 and LLVM's C++ library, the toolchain of a Mac:
-#   cmake -S . -B build-clang -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake -DARITH_TESTS=ON
+#   cmake --preset clang   (the tree build-clang-test/ of CMakePresets.json)
 # (apt-get install clang-19 libc++-19-dev libc++abi-19-dev)
 set(CMAKE_C_COMPILER clang-19)
 set(CMAKE_CXX_COMPILER clang++-19)

@@ -2,7 +2,7 @@
 # C library as the only root for libraries and headers, and user-mode QEMU (CROSS_QEMU)
 # running the tests with that library. Each <triplet>.cmake names the three and
 # includes this file:
-#   cmake -S . -B build-<arch> -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/<triplet>.cmake -DARITH_TESTS=ON
+#   cmake --preset <arch>   (aarch64, armhf, riscv64, ppc64el, s390x, i386: CMakePresets.json)
 # (apt-get install g++-<triplet> qemu-user)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${CROSS_PROCESSOR})

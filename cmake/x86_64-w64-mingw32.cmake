@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 (the -posix compilers, whose
 # C++ library has std::thread); the tests run under wine:
-#   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
+#   cmake --preset windows   (the tree build-windows-test/ of CMakePresets.json)
 # (apt-get install g++-mingw-w64-x86-64-posix wine wine64)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -1,6 +1,7 @@
 # The console's layers, one library per folder, each seeing only its own headers and
 # those below it: numbers <- core <- render <- hosts. An include upward stops the build.
-include(${CMAKE_SOURCE_DIR}/cmake/layers.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/forbid_includes.cmake)
+set(LAYER_ABOVE "lies in a layer above it")
 set(CONSOLE_DIR ${CMAKE_SOURCE_DIR}/console)
 file(GLOB CORE_HEADERS CONFIGURE_DEPENDS ${CONSOLE_DIR}/core/*.hpp)
 file(GLOB RENDER_HEADERS CONFIGURE_DEPENDS ${CONSOLE_DIR}/render/*.hpp)
@@ -10,7 +11,7 @@ file(GLOB_RECURSE HOST_HEADERS CONFIGURE_DEPENDS ${CONSOLE_DIR}/hosts/*.hpp)
 file(GLOB NUMBERS_SOURCES CONFIGURE_DEPENDS ${CONSOLE_DIR}/numbers/*.cpp)
 add_library(console_numbers STATIC ${NUMBERS_SOURCES})
 target_include_directories(console_numbers PUBLIC ${CMAKE_SOURCE_DIR})
-forbid_includes(console_numbers ${CORE_HEADERS} ${RENDER_HEADERS} ${HOST_HEADERS})
+forbid_includes(console_numbers "${LAYER_ABOVE}" ${CORE_HEADERS} ${RENDER_HEADERS} ${HOST_HEADERS})
 # A C++ library older than the compiler may lack <source_location> or std::bit_cast
 # (clang 14 with libstdc++ 12, Debian's Emscripten): compat/ stands in for them, each
 # header stepping aside where the real one works.
@@ -27,14 +28,14 @@ endif()
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS ${CONSOLE_DIR}/core/*.cpp)
 add_library(console_core STATIC ${CORE_SOURCES})
 target_link_libraries(console_core PUBLIC console_numbers)
-forbid_includes(console_core ${RENDER_HEADERS} ${HOST_HEADERS})
+forbid_includes(console_core "${LAYER_ABOVE}" ${RENDER_HEADERS} ${HOST_HEADERS})
 
 # render/: pure code from screens to bytes and from bytes to keys: the renderer, its
 # cursor moves, cp437, the key decoder.
 file(GLOB RENDER_SOURCES CONFIGURE_DEPENDS ${CONSOLE_DIR}/render/*.cpp)
 add_library(console_render STATIC ${RENDER_SOURCES})
 target_link_libraries(console_render PUBLIC console_core)
-forbid_includes(console_render ${HOST_HEADERS})
+forbid_includes(console_render "${LAYER_ABOVE}" ${HOST_HEADERS})
 
 # hosts/: what every host shares (the command line, the exit steps) and the one
 # platform host the target runs on.

@@ -1,17 +1,17 @@
 """The builds, each in its own tree under the work folder, from the copy of the sources.
-No build path reaches a binary: both trees are mapped to "."."""
+No build path reaches a binary: ARITH_MAP_BUILD_PATHS maps both trees to "."."""
 import re
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tools"))
+import trees  # noqa: E402  (the one table of trees: each row's is its preset release-NAME)
 
 
-def configure_and_build(release, row, name, toolchain, targets, options=()):
+def configure_and_build(release, row, name, targets):
     build = release.work / f"build-{name}"
-    src = release.src
-    options = list(options)
-    if toolchain:
-        options.append(f"-DCMAKE_TOOLCHAIN_FILE={src}/cmake/{toolchain}.cmake")
-    row.run("cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DARITH_WERROR=ON",
-            f"-DCMAKE_CXX_FLAGS=-ffile-prefix-map={src}=. -ffile-prefix-map={build}=.", *options)
-    row.run("cmake", "--build", build, "-j", str(release.jobs), "--target", *targets)
+    row.run(*trees.configure_command(f"release-{name}", release.src, build))
+    row.run(*trees.build_command(build, targets, release.jobs))
     return build
 
 

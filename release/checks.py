@@ -1,17 +1,20 @@
 """The checks every shipped binary meets: its version, no build path inside, and a typed
 session of each program that shows what the native build shows."""
 import subprocess
+import sys
+from pathlib import Path
 
 from context import RowFailed
 
-PROGRAMS = ("arith", "eisentest")
-# The session file of tests/sessions/ typed into each program.
-SESSIONS = {"arith": "arith-tools-then-overflow", "eisentest": "eisentest-corrections"}
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "sessions"))
+import plays  # noqa: E402  (the one table of which sessions play where)
+
+PROGRAMS = plays.PROGRAMS
 
 
 def session_keys(release, program):
-    """The keys typed into a program, one session for each program."""
-    return release.src / "tests" / "sessions" / f"{SESSIONS[program]}.keys"
+    """The keys typed into a program: its session of the copy's tests/sessions/ that plays "release"."""
+    return plays.per_program("release", release.src / "tests" / "sessions")[program]
 
 
 def reference_screens(release, row, program):

@@ -19,6 +19,7 @@ class Release:
     jobs: int
     version: str = ""
     web_built: bool = False
+    sources: list = field(default_factory=list)  # the tracked files' names, as copied to src
 
     @property
     def src(self):

@@ -20,13 +20,14 @@ def other(value, choices):
 
 
 def second_build_setting(jobs):
-    """What the second build changes: the umask, the time zone, the locale and the cores."""
+    """What the second build changes: the umask (0077 masks every bit a file's mode may
+    lose), the time zone, the locale and the cores."""
     mask = os.umask(0)
     os.umask(mask)
     cpus = sorted(os.sched_getaffinity(0))
     fewer = cpus[:max(1, min(len(cpus), jobs) // 2)]
     return {
-        "umask": other(mask, [0o002, 0o022]),
+        "umask": other(mask, [0o077, 0o022]),
         # POSIX forms, which need no zone database: UTC+5:45 and UTC-9:30.
         "TZ": other(os.environ.get("TZ", "UTC"), ["NPT-5:45", "MART+9:30"]),
         "LC_ALL": other(os.environ.get("LC_ALL") or os.environ.get("LANG") or "C", ["C.UTF-8", "C"]),
@@ -36,7 +37,8 @@ def second_build_setting(jobs):
 
 def check_reproducible(release, rows, files, started):
     """rows: the names of the rows that passed; files: what they put in dist/."""
-    again = release.work / "again" / "one" / "level" / "deeper"
+    # Deeper, and through a folder whose name holds a space.
+    again = release.work / "again" / "one level" / "deeper"
     shutil.rmtree(release.work / "again", ignore_errors=True)
     again.mkdir(parents=True)
     setting = second_build_setting(release.jobs)
@@ -52,7 +54,8 @@ def check_reproducible(release, rows, files, started):
                         "--dist", str(release.work / "again" / "dist"), *rows],
                        env=env, preexec_fn=apart, stdout=log, stderr=subprocess.STDOUT)
     differ = [name for name in files if not same_bytes(release.dist / name, release.work / "again" / "dist" / name)]
-    how = (f"{len(str(again).split(os.sep)) - len(str(release.work).split(os.sep))} levels deeper, "
+    levels = len(str(again).split(os.sep)) - len(str(release.work).split(os.sep))
+    how = (f"{levels} levels deeper through a name with a space, "
            f"umask {setting['umask']:04o}, TZ={setting['TZ']}, LC_ALL={setting['LC_ALL']}, "
            f"{len(setting['cpus'])} of {min(len(os.sched_getaffinity(0)), release.jobs)} cores, {later:.0f} s later")
     if differ:
@@ -62,4 +65,6 @@ def check_reproducible(release, rows, files, started):
 
 
 def same_bytes(first, second):
-    return second.is_file() and first.read_bytes() == second.read_bytes()
+    """The same bytes, and the mode every downloaded file has, whatever the umask was."""
+    return (second.is_file() and first.read_bytes() == second.read_bytes()
+            and (second.stat().st_mode & 0o7777) == 0o644)

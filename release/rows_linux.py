@@ -10,16 +10,17 @@ from checks import PROGRAMS, check_members, check_no_build_paths, check_sessions
 from context import RowFailed
 from licences import check_project_licence
 
-# Each Linux row: its dpkg or tarball name, its toolchain file and how its binaries run here.
+# Each Linux row, by its tarball or dpkg name: how its binaries run here (none: natively).
+# Its tree is the preset release-static-NAME or release-deb-NAME of CMakePresets.json.
 LINUX = {
-    "x86_64": ("", ()),
-    "aarch64": ("aarch64-linux-gnu", ("qemu-aarch64",)),
-    "armhf": ("arm-linux-gnueabihf", ("qemu-arm",)),
+    "x86_64": (),
+    "aarch64": ("qemu-aarch64",),
+    "armhf": ("qemu-arm",),
 }
 DEBIAN = {
-    "amd64": ("", ()),
-    "arm64": ("aarch64-linux-gnu", ("qemu-aarch64", "-L", "/usr/aarch64-linux-gnu")),
-    "armhf": ("arm-linux-gnueabihf", ("qemu-arm", "-L", "/usr/arm-linux-gnueabihf")),
+    "amd64": (),
+    "arm64": ("qemu-aarch64", "-L", "/usr/aarch64-linux-gnu"),
+    "armhf": ("qemu-arm", "-L", "/usr/arm-linux-gnueabihf"),
 }
 # The oldest CPU the 32-bit ARM files meet, which they refuse: the Raspberry Pi 1's and Zero's.
 ARMV6_CPU = "arm1176"
@@ -48,10 +49,9 @@ def check_armv6_refusal(release, row, build, folder, runner):
 
 
 def make_linux_tarball(release, row, arch):
-    toolchain, runner = LINUX[arch]
+    runner = LINUX[arch]
     name = f"aritmetica-{release.version}-linux-{arch}"
-    build = configure_and_build(release, row, f"static-{arch}", toolchain, ["arith", "eisentest"],
-                                ["-DCMAKE_EXE_LINKER_FLAGS=-static"])
+    build = configure_and_build(release, row, f"static-{arch}", ["arith", "eisentest"])
     stage = release.scratch / name
     shutil.rmtree(stage, ignore_errors=True)
     (stage / "docs" / "screens").mkdir(parents=True)
@@ -148,15 +148,12 @@ def check_install_refusal(release, row, build, deb):
 def make_deb(release, row, arch):
     """A native package lists its libraries through dpkg-shlibdeps; a cross-built one
     links the C++ runtime in and depends on libc6 only."""
-    toolchain, runner = DEBIAN[arch]
+    runner = DEBIAN[arch]
     deb = f"aritmetica_{release.version}_{arch}.deb"
-    targets = ["arith", "eisentest", "compressed_docs"]
-    if not toolchain:
-        build = configure_and_build(release, row, f"deb-{arch}", "", targets)
+    build = configure_and_build(release, row, f"deb-{arch}", ["arith", "eisentest", "compressed_docs"])
+    if not runner:
         row.run("cpack", "-G", "DEB", cwd=build)
     else:
-        build = configure_and_build(release, row, f"deb-{arch}", toolchain, targets,
-                                    ["-DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++ -static-libgcc"])
         depends = libc_dependency(row, [build / "bin" / "arith", build / "bin" / "eisentest"])
         row.run("cpack", "-G", "DEB", "-D", f"CPACK_DEBIAN_PACKAGE_DEPENDS={depends}", cwd=build)
     shutil.copyfile(build / deb, release.dist / deb)
@@ -166,9 +163,9 @@ def make_deb(release, row, arch):
         return
 
     shipped = release.dist / deb
-    if row.run("lintian", "--fail-on", "error,warning", "--display-info", "--tag-display-limit", "0", shipped,
-               check=False, quiet_stderr="root privileges") != 0:
-        raise RowFailed(f"lintian finds errors or warnings in {deb}")
+    if row.run("lintian", "--fail-on", "error,warning,info,pedantic", "--display-info", "--pedantic",
+               "--tag-display-limit", "0", shipped, check=False, quiet_stderr="root privileges") != 0:
+        raise RowFailed(f"lintian finds a tag in {deb} (hardening and pedantic ones included)")
     for field, wanted in [("Architecture", arch), ("Version", release.version)]:
         said = row.output("dpkg-deb", "-f", shipped, field).strip()
         if said != wanted:
@@ -187,8 +184,8 @@ def make_deb(release, row, arch):
     row.run(*dpkg_in_root(root), "-r", "aritmetica")
     if (bin_dir / "arith").exists():
         raise RowFailed("removing the package leaves /usr/bin/arith")
-    row.note = (f"lintian clean; installed by dpkg in a scratch root, a typed session of each program "
-                f"{under(runner)}shows the native build's screens; removed cleanly")
+    row.note = (f"lintian --pedantic shows no tag; installed by dpkg in a scratch root, a typed session of each "
+                f"program {under(runner)}shows the native build's screens; removed cleanly")
     if arch == "armhf":
         samples = check_install_refusal(release, row, build, shipped)
         row.note += (f"; of {samples} boards' /proc/cpuinfo, dpkg refuses it in one line on the ARMv6 ones and "

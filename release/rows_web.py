@@ -75,7 +75,7 @@ def check_wine_sessions(release, row, folder):
 
 def windows(release, row):
     name = f"aritmetica-{release.version}-windows-x86_64"
-    build = configure_and_build(release, row, "windows", "x86_64-w64-mingw32", ["arith", "eisentest"])
+    build = configure_and_build(release, row, "windows", ["arith", "eisentest"])
     stage = release.scratch / name
     shutil.rmtree(stage, ignore_errors=True)
     stage.mkdir(parents=True)
@@ -109,7 +109,7 @@ def web_build(release, row):
     tests the browser driver too."""
     if release.web_built:
         return
-    env = {"CXXFLAGS": f"-ffile-prefix-map={release.src}=."}
+    env = {"ARITH_MAP_BUILD_PATHS": "ON"}
     if release.testing:
         row.run("bash", "-c", "source tests/web/setup.sh", cwd=release.src, env=env)
     else:

@@ -3,6 +3,7 @@ from pathlib import Path
 
 FOR = {
     "notes": "what changed, from CHANGELOG.md",
+    "source": "building from source; Debian's orig",
     "linux-x86_64": "any Linux on x86_64 PCs (static)",
     "linux-aarch64": "any Linux on 64-bit ARM (static)",
     "linux-armhf": "any Linux on 32-bit ARMv7 (static)",

@@ -15,7 +15,7 @@ build,release                                 cmd:g++                           
 test,fresh-machine                            cmd:tmux                                           tmux
 test                                          file:/usr/include/gtest/gtest.h                    libgtest-dev
 test,bench                                    file:/usr/include/ncursesw/curses.h                libncurses-dev
-test,release                                  cmd:python3                                        python3
+test,release,runner                           cmd:python3                                        python3
 test                                          cmd:groff                                          groff-base
 test,deb                                      cmd:lintian                                        lintian
 test,deb                                      cmd:dpkg-shlibdeps                                 dpkg-dev
@@ -23,6 +23,7 @@ test                                          cmd:ccache                        
 test                                          file:/usr/share/i18n/charmaps/ISO-8859-1.gz        locales
 web                                           cmd:emcmake                                        emscripten
 web                                           cmd:npm                                            npm
+web                                           cmd:esbuild                                        esbuild
 web                                           python:fontTools                                   python3-fonttools
 web                                           python:brotli                                      python3-brotli
 web                                           file:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf fonts-dejavu-core
@@ -54,7 +55,7 @@ release                                       cmd:readelf                       
 release                                       cmd:sha256sum                                      coreutils
 release                                       cmd:unzip                                          unzip
 release                                       cmd:unshare                                        util-linux
-fresh-machine                                 cmd:debootstrap                                    debootstrap
+fresh-machine,source-package                  cmd:debootstrap                                    debootstrap
 fresh-machine                                 cmd:git                                            git
 '
 

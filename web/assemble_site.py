@@ -8,6 +8,7 @@
   WebAssembly inlined, which works opened from the disk (file://).
 
 Usage: assemble_site.py <parts folder> <site folder> <one-file page>
+(the parts folder holds the version in a file "version")
 """
 import base64
 import gzip
@@ -15,19 +16,25 @@ import hashlib
 import json
 import re
 import shutil
+from html import escape
 import sys
 from pathlib import Path
 
 import brotli
 
 # The page's modules, the one list: index.html's import map and its preloads are made
-# from it, and web/build copies every web/*.js.
-MODULES = ["run-view.js", "terminal-keys.js", "fit-screen.js", "touch-bar.js", "input-queue.js", "text-input.js",
-           "keyboard-view.js", "xterm.js", "programs.js"]
+# from it; web/build bundles the other web/*.js modules into run-view.js. Each program's
+# module and its code (web/programs.cpp) load only on that program's page, which
+# index.html preloads itself.
+MODULES = ["run-view.js", "xterm.js"]
+PROGRAMS = ["arith", "eisentest"]
+PROGRAM_MODULES = [f"{program}-program.js" for program in PROGRAMS]
+PROGRAM_CODE = [f"{program}-program.wasm" for program in PROGRAMS]
 # In an order where every file comes after the files it names.
-HASHED = ["programs.wasm", "screen-font.woff2", "xterm.css", "page.css", "page.js"] + MODULES
-PLAIN = ["index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png", "xterm-LICENSE.txt",
-         "screen-font-LICENSE.txt"]
+HASHED = PROGRAM_CODE + ["screen-font.woff2", "xterm.css", "page.css", "page.js"] + MODULES + PROGRAM_MODULES
+# The licences the page's "about" line links: the programs', xterm.js's and the font's.
+LICENCES = ["LICENSE.txt", "xterm-LICENSE.txt", "screen-font-LICENSE.txt"]
+PLAIN = ["index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png"] + LICENCES
 TEXT = (".html", ".js", ".css", ".webmanifest")
 
 
@@ -49,8 +56,13 @@ def module_name(file):
 def page_html(parts, imports):
     """index.html with its import map (module name to URL) and its module preloads."""
     html = (parts / "index.html").read_text()
-    preloads = json.dumps([["modulepreload", name] for name in MODULES])
-    for marker, text in [("@IMPORT_MAP@", json.dumps({"imports": imports}, indent=1)), ("@MODULE_PRELOADS@", preloads)]:
+    # xterm.js and the program's own files are named first in index.html, the largest first.
+    preloads = json.dumps([["modulepreload", name] for name in MODULES if name != "xterm.js"])
+    version = (parts / "version").read_text().strip()
+    if not re.fullmatch(r"\d+\.\d+\.\d+", version):
+        sys.exit(f"assemble_site: the version is {version!r}")
+    for marker, text in [("@IMPORT_MAP@", json.dumps({"imports": imports}, indent=1)), ("@MODULE_PRELOADS@", preloads),
+                         ("@VERSION@", version)]:
         if html.count(marker) != 1:
             sys.exit(f"assemble_site: index.html holds {marker} {html.count(marker)} times")
         html = html.replace(marker, text)
@@ -62,7 +74,7 @@ def build_site(parts, site):
     contents = {}
     for name in HASHED + PLAIN:
         if name == "index.html":
-            data = page_html(parts, {module_name(name): f"./{name}" for name in MODULES}).encode()
+            data = page_html(parts, {module_name(name): f"./{name}" for name in MODULES + PROGRAM_MODULES}).encode()
         else:
             data = (parts / name).read_bytes()
         if name.endswith(TEXT):
@@ -71,7 +83,7 @@ def build_site(parts, site):
             stem, dot, extension = name.partition(".")
             renames[name] = f"{stem}.{hashlib.sha256(data).hexdigest()[:10]}.{extension}"
         contents[renames.get(name, name)] = data
-    for name in ["programs.wasm", "screen-font.woff2"]:
+    for name in PROGRAM_CODE + PROGRAM_MODULES + ["screen-font.woff2"]:
         if renames[name] not in b"".join(contents.values()).decode(errors="replace"):
             sys.exit(f"assemble_site: nothing names {name} under its hashed name")
     kept = ["./"] + sorted(contents)
@@ -98,9 +110,26 @@ def inline(html, pattern, replacement):
     return found[0]
 
 
+def licence_id(name):
+    return "licence-" + name.removesuffix(".txt")
+
+
+def with_inner_licences(parts, html):
+    """The one-file page's licence links lead to the licences in the page itself: from a
+    file there is no folder beside it to hold them."""
+    sections = []
+    for name in LICENCES:
+        html = inline(html, f'href="{re.escape(name)}"', f'href="#{licence_id(name)}"')
+        text = escape((parts / name).read_text(), quote=False)
+        sections.append(f'<section id="{licence_id(name)}" class="licence" aria-label="{name}">\n'
+                        f'<p><a href="#">Fechar</a> {name}</p>\n<pre>{text}</pre>\n</section>\n')
+    return inline(html, r"</main>", "".join(sections) + "</main>")
+
+
 def build_single(parts, out):
     read = lambda name: (parts / name).read_text()
-    imports = {module_name(name): data_url("text/javascript", (parts / name).read_bytes()) for name in MODULES}
+    imports = {module_name(name): data_url("text/javascript", (parts / name).read_bytes())
+               for name in MODULES + PROGRAM_MODULES}
     html = page_html(parts, imports)
     style = read("xterm.css") + "\n" + reference("screen-font.woff2").sub(
         data_url("font/woff2", (parts / "screen-font.woff2").read_bytes()), read("page.css"))
@@ -113,9 +142,15 @@ def build_single(parts, out):
                   f'<link rel="icon" href="{data_url("image/png", (parts / "icon-192.png").read_bytes())}">')
     html = inline(html, r'<link rel="stylesheet" href="page.css">', f"<style>\n{style}</style>")
     html = inline(html, r'<script id="program-preloads">.*?</script>\n', "")
+    # "./" from a file is its folder's listing: the choice is this same file without a program.
+    html, links = re.subn(r'href="\./"', 'href="?"', html)
+    if links != 2:
+        sys.exit(f"assemble_site: the one-file page has {links} links to the choice of program, not 2")
+    html = with_inner_licences(parts, html)
     html = inline(html, r'<script type="module" src="page.js"[^>]*></script>', f'<script type="module">\n{script}</script>')
-    wasm = base64.b64encode((parts / "programs.wasm").read_bytes()).decode()
-    html = inline(html, r"</body>", f'<script type="application/octet-stream" id="programs-wasm">{wasm}</script>\n</body>')
+    code = "".join(f'<script type="application/octet-stream" id="{name.replace(".", "-")}">'
+                   f'{base64.b64encode((parts / name).read_bytes()).decode()}</script>\n' for name in PROGRAM_CODE)
+    html = inline(html, r"</body>", f"{code}</body>")
     out.write_text(html)
 
 

@@ -1,14 +1,17 @@
 // One program on the page: its 80x25 screen in the terminal emulator, the bytes
-// carried both ways, and the controls around it. The program itself (programs.wasm)
-// does all the work; this side only moves bytes and tells the state.
-import { Terminal } from 'xterm';
-import createPrograms from 'programs';
+// carried both ways, and the controls around it. The program itself (its module,
+// arith-program or eisentest-program) does all the work; this side only moves bytes and
+// tells the state.
 import { InputQueue } from 'input-queue';
 import { fitScreen } from 'fit-screen';
 import { attachPageKeys, moveFocus } from 'terminal-keys';
 import { setUpTouchBar } from 'touch-bar';
 import { takeTextInput } from 'text-input';
 import { followKeyboard } from 'keyboard-view';
+
+// xterm.js is imported in startProgram, so that the program's code compiles while
+// xterm.js still arrives.
+let Terminal = null;
 
 // By the numbers run_program returns (RunOutcome in programs.cpp).
 const OUTCOMES = {
@@ -31,6 +34,7 @@ const $ = (id) => document.getElementById(id);
 
 let terminal = null;
 let keyboard = null;
+let textInput = null;
 let pendingWrites = 0;
 let running = false;
 let failed = false;
@@ -174,7 +178,7 @@ function openTerminal() {
   terminal.onData((data) => {
     if (running) input.push(encoder.encode(data));
   });
-  takeTextInput($('terminal'), terminal.textarea, (text) => terminal.input(text, true));
+  textInput = takeTextInput($('terminal'), terminal);
   keyboard = followKeyboard(terminal,
     { main: document.querySelector('main'), box: $('screen-box'), above: $('more-above'), below: $('more-below') });
   attachPageKeys(terminal, {
@@ -237,6 +241,7 @@ function explainError() {
 async function run(module, name) {
   input.clear();
   terminal.reset();
+  textInput.reset();
   $('run-again').hidden = true;
   $('status').textContent = '';
   $('error-meaning').textContent = '';
@@ -267,9 +272,9 @@ async function run(module, name) {
   showState();
 }
 
-// The one-file page carries the module's code in the document itself.
-function embeddedWasm() {
-  const holder = document.getElementById('programs-wasm');
+// The one-file page carries the modules' code in the document itself.
+function embeddedWasm(name) {
+  const holder = document.getElementById(`${name}-program-wasm`);
   if (!holder) return {};
   const text = atob(holder.textContent.trim());
   const bytes = new Uint8Array(text.length);
@@ -277,8 +282,25 @@ function embeddedWasm() {
   return { wasmBinary: bytes, locateFile: (path) => path };
 }
 
+// The program's module, compiled and instantiated; nothing runs until run().
+async function loadProgram(name) {
+  try {
+    const { default: createProgram } = await import(`${name}-program`);
+    return await createProgram({ page, ...embeddedWasm(name) });
+  } catch (failure) {
+    throw new Error(`o código do programa, ${name}-program.wasm (${failure?.message ?? failure})`);
+  }
+}
+
 // Resolves once the program's first run has started; rejects with what failed to load.
 export async function startProgram(name) {
+  const loading = loadProgram(name);
+  loading.catch(() => {});  // reported below, after the terminal's own failures
+  try {
+    ({ Terminal } = await import('xterm'));
+  } catch (failure) {
+    throw new Error(`o terminal, xterm.js (${failure?.message ?? failure})`);
+  }
   try {
     await stylesheetLoaded();
   } catch (failure) {
@@ -287,12 +309,7 @@ export async function startProgram(name) {
   // The terminal measures its cells from the font, so it must be there first.
   await document.fonts.load('16px "Screen Glyphs"');
   openTerminal();
-  let module;
-  try {
-    module = await createPrograms({ page, ...embeddedWasm() });
-  } catch (failure) {
-    throw new Error(`o código dos programas, programs.wasm (${failure?.message ?? failure})`);
-  }
+  const module = await loading;
   $('run-again').addEventListener('click', () => run(module, name));
   run(module, name);
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "console/hosts/program_main.hpp"
+
 #ifndef PROJECT_VERSION_TEXT
 #error "the build defines PROJECT_VERSION_TEXT, the project's version"
 #endif
@@ -32,6 +34,7 @@ std::string usage(std::string_view name) { return "Usage: " + std::string(name) 
 
 std::string help(const ProgramAbout& about, const HelpHost& host) {
   std::string name(about.name);
+  std::string refused = "it says why in one line and exits with status " + std::to_string(refusal_exit_status) + ".";
   std::string options =
       "\n"
       "  --help     show this help and exit\n" +
@@ -41,13 +44,13 @@ std::string help(const ProgramAbout& about, const HelpHost& host) {
   if (host.windows) {
     // Windows has no man: the guide comes in the zip beside the programs.
     return usage(name) + std::string(about.purpose) + options +
-           "Without arguments it runs in the console window, full screen. The guide for\n"
-           "Windows: README.txt, in the folder of " +
-           name + ".exe\n";
+           "Without arguments it runs in the console window, full screen; where it cannot,\n" + refused +
+           " The guide for Windows:\nREADME.txt, in the folder of " + name + ".exe\n";
   }
   std::string manual = host.man_page.empty() ? "man " + name : "man -l " + host.man_page;
   return usage(name) + std::string(about.purpose) + options +
-         "Without arguments it runs in the terminal, full screen. The manual: " + manual + "\n";
+         "Without arguments it runs in the terminal, full screen; where it cannot,\n" + refused +
+         " The manual: " + manual + "\n";
 }
 
 #ifndef _WIN32

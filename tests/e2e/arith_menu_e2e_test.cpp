@@ -189,7 +189,10 @@ struct Refusal {
   std::string line;
 };
 
-TEST(ArithMenuE2E, RefusesAnUnfitTerminalWithOneLineAndStatusZero) {
+// A refusal's status tells a script that the program did not run.
+constexpr int refused = 1;
+
+TEST(ArithMenuE2E, RefusesAnUnfitTerminalWithOneLineAndStatusOne) {
   const std::string needs_terminal = "arith: needs a terminal on standard input and output; ";
   Refusal refusals[] = {
       {"70x20 pane", pane(70, 20),
@@ -206,7 +209,7 @@ TEST(ArithMenuE2E, RefusesAnUnfitTerminalWithOneLineAndStatusZero) {
     TmuxSession session(e2e::binary("arith"), refusal.options);
     std::optional<int> status = session.wait_exit();
     ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, refused);
     EXPECT_EQ(session.stty_after(), session.stty_before());
     // The pane shows the line and then the prompt: nothing was drawn.
     ASSERT_TRUE(session.wait_for(TmuxSession::prompt));
@@ -224,7 +227,7 @@ TEST(ArithMenuE2E, RefusesWithoutAnyTerminal) {
   std::stringstream stderr_text;
   stderr_text << file.rdbuf();
   std::filesystem::remove(log);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, refused);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(stderr_text.str(),
             "arith: needs a terminal on standard input and output; standard input and output are not terminals\n");

@@ -119,13 +119,12 @@ TEST(EisentestE2E, NoVerdictForSquarePlusOne) {
 }
 
 bool wait_for_row(TmuxSession& session, int row, const std::string& text, std::chrono::milliseconds timeout = e2e::patience) {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    std::vector<std::string> rows = session.rows();
-    if (rows.size() >= static_cast<std::size_t>(row) && rows[static_cast<std::size_t>(row - 1)] == text) return true;
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(20ms);
-  }
+  return e2e::until(
+      [&] {
+        std::vector<std::string> rows = session.rows();
+        return rows.size() >= static_cast<std::size_t>(row) && rows[static_cast<std::size_t>(row - 1)] == text;
+      },
+      timeout);
 }
 
 // Six blocks of four rows pass row 24: the entry screen scrolls the instructions away

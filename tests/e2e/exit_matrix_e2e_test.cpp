@@ -113,16 +113,11 @@ std::string with_prompt(const std::string& row) {
   return trimmed(row_cells);
 }
 
-bool program_gone(int pid, std::chrono::milliseconds timeout) {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string pid_field, command, state;
-    if (stat >> pid_field >> command >> state && state == "Z") return true;  // ended, not yet reaped
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(20ms);
-  }
+bool program_gone(int pid) {
+  if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, command, state;
+  return stat >> pid_field >> command >> state && state == "Z";  // ended, not yet reaped
 }
 
 // What a process that should have ended is doing, for the failure message.
@@ -183,7 +178,7 @@ TEST_P(ExitMatrix, RestoresTheTerminalAndLeavesTheScreen) {
   way().act(session, *pid, program());
 
   if (way().status < 0) {
-    EXPECT_TRUE(program_gone(*pid, e2e::patience)) << "the program outlived its terminal: " << process_state(*pid);
+    EXPECT_TRUE(e2e::until([&] { return program_gone(*pid); })) << "the program outlived its terminal: " << process_state(*pid);
     return;
   }
   std::optional<int> status = session.wait_exit();

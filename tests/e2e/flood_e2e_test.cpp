@@ -65,12 +65,7 @@ std::vector<std::string> settled_rows(TmuxSession& session) {
 
 // Polls until the pane shows exactly these rows.
 bool shows(TmuxSession& session, const std::vector<std::string>& rows, std::chrono::milliseconds timeout) {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  while (session.rows() != rows) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return e2e::until([&] { return session.rows() == rows; }, timeout);
 }
 
 struct Prompt {

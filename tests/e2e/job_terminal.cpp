@@ -70,7 +70,9 @@ std::string job_script(const std::string& program, const JobOptions& options) {
          << "trap '' INT QUIT\n"
          << "stty -g > stty_after\n"
          << "echo $status > status.part && mv status.part status\n"
-         << "exec sleep 300\n";
+         // The shell ends and closes the terminal, so the reader knows it has read all;
+         // exec, since an interactive shell's exit would write "exit" on the terminal.
+         << "exec true\n";
   return script.str();
 }
 
@@ -100,11 +102,9 @@ JobTerminal::JobTerminal(const std::string& program, JobOptions options)
 }
 
 JobTerminal::~JobTerminal() {
-  if (std::optional<std::string> pid = wait_file("pid", 0ms)) kill(std::stoi(*pid), SIGKILL);
-  if (shell_ > 0) {
-    kill(shell_, SIGKILL);
-    waitpid(shell_, nullptr, 0);
-  }
+  // The job is a process group of its own (job control), and the shell leads the session.
+  if (std::optional<std::string> pid = wait_file("pid", 0ms)) kill(-std::stoi(*pid), SIGKILL);
+  end_session(shell_);
   done_ = true;
   if (reader_.joinable()) reader_.join();
   if (master_ >= 0) close(master_);
@@ -125,13 +125,27 @@ void JobTerminal::read_output() {
     std::size_t slow = slow_bytes_;
     ssize_t got = read(fd, buffer, slow > 0 ? std::min(slow, sizeof buffer) : sizeof buffer);
     if (slow > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slow_every_ms_));
-    if (got <= 0) {
-      std::this_thread::sleep_for(5ms);  // no slave open at the moment
+    if (got > 0) {
+      std::lock_guard lock(mutex_);
+      output_.append(buffer, static_cast<std::size_t>(got));
       continue;
     }
-    std::lock_guard lock(mutex_);
-    output_.append(buffer, static_cast<std::size_t>(got));
+    // EIO: no slave side open. Before the shell has opened it, that is a moment; once
+    // the shell has ended, it is the end: everything that held it has closed it.
+    if (shell_ended_) {
+      at_end_ = true;
+      return;
+    }
+    std::this_thread::sleep_for(5ms);
   }
+}
+
+void JobTerminal::read_to_end() {
+  if (looked_for_end_ || master_ < 0 || !std::filesystem::exists(dir_ + "/status")) return;
+  // Waited for once: a test whose shell or reader never got there fails on what it sees.
+  looked_for_end_ = true;
+  shell_ended_ = until([this] { return waitpid(shell_, nullptr, WNOHANG) == shell_; });
+  if (shell_ended_) until([this] { return at_end_.load(); });
 }
 
 std::optional<int> JobTerminal::program_pid(std::chrono::milliseconds timeout) {
@@ -202,6 +216,7 @@ VtEmulator replay(const std::string& output, const std::vector<std::size_t>& for
 }  // namespace
 
 std::vector<std::string> JobTerminal::rows() {
+  read_to_end();
   std::lock_guard lock(mutex_);
   VtEmulator terminal = replay(output_, forget_at_, max_rows_);
   std::vector<std::string> lines;
@@ -214,25 +229,25 @@ std::vector<std::string> JobTerminal::rows() {
 }
 
 int JobTerminal::cursor_row() {
+  read_to_end();
   std::lock_guard lock(mutex_);
   return replay(output_, forget_at_, max_rows_).cursor_row();
 }
 
 bool JobTerminal::cursor_visible() {
+  read_to_end();
   std::lock_guard lock(mutex_);
   return replay(output_, forget_at_, max_rows_).cursor_visible();
 }
 
 bool JobTerminal::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
   text = text.substr(0, text.find_last_not_of(' ') + 1);  // rows are read without their trailing blanks
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    for (const std::string& row : rows()) {
-      if (row.find(text) != std::string::npos) return true;
-    }
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(20ms);
-  }
+  return until(
+      [&] {
+        std::vector<std::string> lines = rows();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& row) { return row.find(text) != std::string::npos; });
+      },
+      timeout);
 }
 
 void JobTerminal::forget_screen() {
@@ -241,16 +256,19 @@ void JobTerminal::forget_screen() {
 }
 
 std::size_t JobTerminal::bytes_seen() {
+  read_to_end();
   std::lock_guard lock(mutex_);
   return output_.size();
 }
 
 std::string JobTerminal::output() {
+  read_to_end();
   std::lock_guard lock(mutex_);
   return output_;
 }
 
 bool JobTerminal::sent_escape() {
+  read_to_end();
   std::lock_guard lock(mutex_);
   return output_.find('\x1b') != std::string::npos;
 }
@@ -262,6 +280,7 @@ void JobTerminal::go() { std::ofstream(dir_ + "/go") << "\n"; }
 std::optional<int> JobTerminal::wait_exit(std::chrono::milliseconds timeout) {
   std::optional<std::string> status = wait_file("status", timeout);
   if (!status) return std::nullopt;
+  read_to_end();
   return std::stoi(*status);
 }
 
@@ -280,19 +299,12 @@ std::string JobTerminal::stty_now() {
   return trimmed(out);
 }
 
-char JobTerminal::state(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t close_paren = text.rfind(')');
-  return close_paren == std::string::npos || close_paren + 2 >= text.size() ? '?' : text[close_paren + 2];
-}
+char JobTerminal::state(int pid) { return process_stat(pid).value_or("?")[0]; }
 
 long JobTerminal::cpu_ticks(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t close_paren = text.rfind(')');
-  if (close_paren == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close_paren + 2));
+  std::optional<std::string> stat = process_stat(pid);
+  if (!stat) return -1;
+  std::istringstream fields(*stat);
   std::string field;
   long utime = 0, stime = 0;
   for (int i = 3; i <= 15 && fields >> field; ++i) {
@@ -310,11 +322,7 @@ std::string JobTerminal::read_file(const std::string& name) const {
 }
 
 std::optional<std::string> JobTerminal::wait_file(const std::string& name, std::chrono::milliseconds timeout) const {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  while (!std::filesystem::exists(dir_ + "/" + name)) {
-    if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;
-    std::this_thread::sleep_for(10ms);
-  }
+  if (!until([&] { return std::filesystem::exists(dir_ + "/" + name); }, timeout)) return std::nullopt;
   return read_file(name);
 }
 

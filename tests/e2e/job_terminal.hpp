@@ -49,6 +49,7 @@ class JobTerminal {
   void hang_up();  // the terminal goes away
 
   // What the terminal shows: every byte so far through a terminal model of 80 columns.
+  // Once the program has ended, every byte: these read the terminal to its end first.
   std::vector<std::string> rows();
   int cursor_row();
   bool cursor_visible();
@@ -61,6 +62,7 @@ class JobTerminal {
 
   bool wait_stopped(std::chrono::milliseconds timeout = patience);
   void go();
+  // The exit status; the terminal is read to its end before it returns.
   std::optional<int> wait_exit(std::chrono::milliseconds timeout = patience);
   std::string stty_before();
   std::string stty_stopped();
@@ -73,6 +75,9 @@ class JobTerminal {
 
  private:
   void read_output();
+  // Once the shell has recorded the program's end: waits for the shell to end and the
+  // reader to meet the end of the output, that is every holder of the slave side gone.
+  void read_to_end();
   std::optional<std::string> wait_file(const std::string& name, std::chrono::milliseconds timeout) const;
   std::string read_file(const std::string& name) const;
 
@@ -88,6 +93,9 @@ class JobTerminal {
   std::atomic<std::size_t> slow_bytes_{0};
   std::atomic<int> slow_every_ms_{0};
   std::atomic<bool> done_{false};
+  std::atomic<bool> shell_ended_{false};
+  std::atomic<bool> at_end_{false};
+  bool looked_for_end_ = false;
   std::thread reader_;
 };
 

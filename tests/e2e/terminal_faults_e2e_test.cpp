@@ -42,15 +42,6 @@ long ticks_while_waiting(JobTerminal& job, int pid) {
 }
 constexpr long idle_ticks = 5;
 
-bool shows(JobTerminal& job, const std::vector<std::string>& rows, std::chrono::milliseconds timeout) {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  while (job.rows() != rows) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 // The rows once no byte has come for `quiet`; none when output keeps coming past the deadline.
 std::optional<std::vector<std::string>> settled_rows(JobTerminal& job, std::chrono::milliseconds timeout = e2e::patience) {
   constexpr auto quiet = 150ms;
@@ -69,14 +60,10 @@ std::optional<std::vector<std::string>> settled_rows(JobTerminal& job, std::chro
   return std::nullopt;
 }
 
-bool gone(JobTerminal& job, int pid, std::chrono::milliseconds timeout) {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    char state = job.state(pid);
-    if (state == '?' || state == 'Z') return true;
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(10ms);
-  }
+// Gone, or a zombie: it ran its last instruction.
+bool gone(JobTerminal& job, int pid) {
+  char state = job.state(pid);
+  return state == '?' || state == 'Z';
 }
 
 // ---- Output that nobody reads -------------------------------------------------------
@@ -147,7 +134,7 @@ TEST_P(BlockedOutput, ASignalEndsTheProgramWithinItsDeadline) {
 
   auto start = std::chrono::steady_clock::now();
   kill(*pid, GetParam().signal);
-  bool ended = gone(job, *pid, e2e::patience);  // still nobody reads
+  bool ended = e2e::until([&] { return gone(job, *pid); });  // still nobody reads
   auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(ended) << "still running with its output blocked";
   EXPECT_LT(took, 2s);
@@ -253,10 +240,7 @@ TEST_P(StopAndContinue, RepaintsInRawModeAndKeysStillWork) {
   if (GetParam().ours) {
     EXPECT_EQ(job.stty_stopped(), job.stty_before()) << "stopped with the terminal still raw";
     // What the program and the shell wrote before the stop can reach the terminal after it.
-    auto give_up = std::chrono::steady_clock::now() + e2e::patience;
-    while (!(job.cursor_visible() && job.cursor_row() > cursor_row) && std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(20ms);
-    }
+    EXPECT_TRUE(e2e::until([&] { return job.cursor_visible() && job.cursor_row() > cursor_row; }));
     EXPECT_TRUE(job.cursor_visible());
     // The screen stays, and the shell's report of the stop goes below it.
     std::vector<std::string> stopped = job.rows();
@@ -266,7 +250,7 @@ TEST_P(StopAndContinue, RepaintsInRawModeAndKeysStillWork) {
 
   job.forget_screen();  // the shell may write over it while the job is stopped
   job.go();
-  EXPECT_TRUE(shows(job, screen, e2e::patience)) << "not repainted after the resume:\n" << joined(job.rows());
+  EXPECT_TRUE(e2e::until([&] { return job.rows() == screen; })) << "not repainted after the resume:\n" << joined(job.rows());
   EXPECT_EQ(job.stty_now(), raw) << "the resumed program is not in raw mode";
   EXPECT_LE(ticks_while_waiting(job, *pid), idle_ticks);
   job.type("\r");
@@ -301,8 +285,7 @@ TEST_P(BackgroundStart, WaitsStoppedUntilForegroundThenRuns) {
   JobTerminal job(e2e::binary("arith"), options);
   std::optional<int> pid = job.program_pid();
   ASSERT_TRUE(pid.has_value());
-  auto give_up = std::chrono::steady_clock::now() + e2e::patience;
-  while (job.state(*pid) != 'T' && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
+  e2e::until([&] { return job.state(*pid) == 'T'; });
   ASSERT_EQ(job.state(*pid), 'T') << "a background start should stop, not spin or run";
   EXPECT_LE(ticks_while_waiting(job, *pid), idle_ticks);
   EXPECT_EQ(job.stty_now(), job.stty_before()) << "the modes were half set from the background";
@@ -375,14 +358,14 @@ void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; 
 
 class StartUpRefusal : public testing::TestWithParam<Refusal> {};
 
-TEST_P(StartUpRefusal, IsOneLineWithoutAnEscapeSequenceAndStatusZero) {
+TEST_P(StartUpRefusal, IsOneLineWithoutAnEscapeSequenceAndStatusOne) {
   JobOptions options;
   options.limits = GetParam().limits;
   options.launcher = GetParam().launcher;
   JobTerminal job(e2e::binary(GetParam().program), options);
   std::optional<int> status = job.wait_exit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(*status, 1);
   EXPECT_EQ(job.stty_after(), job.stty_before());
   EXPECT_TRUE(job.wait_for(GetParam().line)) << joined(job.rows());
   std::vector<std::string> rows = job.rows();
@@ -478,7 +461,7 @@ TEST(ResizeStorm, WhileTypingEndsOnTheScreenOfTheSameKeysWithoutIt) {
   };
   std::unique_ptr<JobTerminal> reference = session(false);
   std::unique_ptr<JobTerminal> stormed = session(true);
-  EXPECT_TRUE(shows(*stormed, reference->rows(), e2e::patience)) << joined(stormed->rows());
+  EXPECT_TRUE(e2e::until([&] { return stormed->rows() == reference->rows(); })) << joined(stormed->rows());
   std::optional<int> pid = stormed->program_pid();
   ASSERT_TRUE(pid.has_value());
   EXPECT_LE(ticks_while_waiting(*stormed, *pid), idle_ticks);
@@ -505,7 +488,7 @@ TEST(TerminalCloses, MidFloodTheProgramEndsAtOnce) {
   job.type_what_fits(flood);
   EXPECT_NE(job.state(*pid), 'T');
   job.hang_up();
-  EXPECT_TRUE(gone(job, *pid, e2e::patience)) << "outlived its terminal, state " << job.state(*pid);
+  EXPECT_TRUE(e2e::until([&] { return gone(job, *pid); })) << "outlived its terminal, state " << job.state(*pid);
 }
 
 }  // namespace

@@ -13,13 +13,15 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/pty_child.hpp"
+
 extern char** environ;
 
 namespace e2e {
 namespace {
 
-constexpr auto poll_interval = 20ms;
 constexpr const char* target = "main";
+constexpr const char* last_title = "wrapper done";
 
 std::string shell_quote(const std::string& text) {
   std::string quoted = "'";
@@ -86,15 +88,30 @@ TmuxSession::TmuxSession(const std::string& program, PaneOptions options)
   unsetenv("TMUX");  // a test run from inside tmux still starts servers of its own
   tmux({"new-session", "-d", "-s", target, "-x", std::to_string(options.columns), "-y", std::to_string(options.rows),
         "sh " + shell_quote(dir_ + "/run.sh")});
+  std::istringstream ids(tmux({"display-message", "-p", "-t", target, "#{pid} #{pane_pid}"}));
+  ids >> server_ >> pane_;
 }
 
 TmuxSession::~TmuxSession() {
+  // The pane's process leads a session: the wrapper, the program and the watch on this
+  // test all end with it. Then the server, which tmux ends a moment after it answers.
+  end_session(pane_);
   try {
     tmux({"kill-server"});
   } catch (...) {
   }
+  if (server_ > 0) until([this] { return process_stat(server_).value_or("Z")[0] == 'Z'; });
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
+}
+
+void TmuxSession::read_to_end() {
+  if (at_end_ || pane_killed_ || !std::filesystem::exists(dir_ + "/status")) return;
+  // The wrapper's last bytes set the pane's title; bytes reach tmux in order, so once
+  // it shows, tmux has taken every byte the program and the wrapper wrote.
+  // Waited for once: a test whose wrapper never got there fails on what it sees.
+  until([this] { return tmux({"display-message", "-p", "-t", target, "#{pane_title}"}) == std::string(last_title) + "\n"; });
+  at_end_ = true;
 }
 
 void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& options) const {
@@ -115,9 +132,10 @@ void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& o
          // hang-up then (the pane or server killed at a test's end) can leave it spinning.
          // Leaks are the in-process tests' and the fuzzers' to find.
          << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-         // A test that dies before its destructor still leaves no server behind for long;
-         // long enough, though, for the slowest session on a loaded machine.
-         << "( sleep 300; tmux -L " << shell_quote(socket_) << " kill-server ) </dev/null >/dev/null 2>&1 &\n"
+         // A test that dies before its destructor still leaves no server behind.
+         << "( while kill -0 " << getpid() << "; do sleep 1; done; tmux -L " << shell_quote(socket_)
+         << " kill-server ) </dev/null >/dev/null 2>&1 &\n"
+         << "watch=$!\n"
          << "stty -g > stty_before\n"
          << "sh -c 'exec 2>&3 3>&-; echo $$ > pid.part && mv pid.part pid && exec \"$0\" \"$@\"' " << command << " "
          << options.input_redirect << " " << options.output_redirect << "\n"
@@ -130,8 +148,9 @@ void TmuxSession::write_wrapper(const std::string& program, const PaneOptions& o
          << "stty -g > stty_after\n"
          << "mv status.part status\n"
          << "trap - HUP\n"
-         << "printf '%s' " << shell_quote(std::string(prompt)) << "\n"
-         << "exec sleep 300\n";
+         << "printf '%s\\033]2;%s\\033\\\\' " << shell_quote(std::string(prompt)) << " " << shell_quote(last_title) << "\n"
+         // The pane stays, showing what was left, until the destructor or the watch ends it.
+         << "while kill -0 $watch 2>/dev/null; do wait $watch; done\n";
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) {
@@ -155,20 +174,22 @@ void TmuxSession::resize(int columns, int rows) {
 
 void TmuxSession::reset_terminal() { tmux({"send-keys", "-t", target, "-R"}); }
 
-void TmuxSession::kill_pane() { tmux({"kill-pane", "-t", target}); }
+void TmuxSession::kill_pane() {
+  pane_killed_ = true;
+  tmux({"kill-pane", "-t", target});
+}
 
-std::string TmuxSession::text() { return tmux({"capture-pane", "-p", "-J", "-t", target}); }
+std::string TmuxSession::text() {
+  read_to_end();
+  return tmux({"capture-pane", "-p", "-J", "-t", target});
+}
 
 bool TmuxSession::wait_for(std::string_view wanted, std::chrono::milliseconds timeout) {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (text().find(wanted) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(poll_interval);
-  }
+  return until([&] { return text().find(wanted) != std::string::npos; }, timeout);
 }
 
 std::vector<std::string> TmuxSession::rows() {
+  read_to_end();
   std::istringstream text(tmux({"capture-pane", "-p", "-t", target}));
   std::vector<std::string> lines;
   for (std::string line; std::getline(text, line);) lines.push_back(trimmed(line));
@@ -176,6 +197,7 @@ std::vector<std::string> TmuxSession::rows() {
 }
 
 Cursor TmuxSession::cursor() {
+  read_to_end();
   std::istringstream text(tmux({"display-message", "-p", "-t", target, "#{cursor_x} #{cursor_y} #{cursor_flag}"}));
   Cursor cursor;
   int visible = 0;
@@ -194,11 +216,7 @@ std::string TmuxSession::read_file(const std::string& name) const {
 }
 
 std::optional<std::string> TmuxSession::wait_file(const std::string& name, std::chrono::milliseconds timeout) const {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
-  while (!std::filesystem::exists(dir_ + "/" + name)) {
-    if (std::chrono::steady_clock::now() > give_up) return std::nullopt;
-    std::this_thread::sleep_for(poll_interval);
-  }
+  if (!until([&] { return std::filesystem::exists(dir_ + "/" + name); }, timeout)) return std::nullopt;
   return read_file(name);
 }
 
@@ -211,6 +229,7 @@ std::optional<int> TmuxSession::program_pid(std::chrono::milliseconds timeout) {
 std::optional<int> TmuxSession::wait_exit(std::chrono::milliseconds timeout) {
   std::optional<std::string> status = wait_file("status", timeout);
   if (!status) return std::nullopt;
+  read_to_end();
   return std::stoi(*status);
 }
 

@@ -41,9 +41,11 @@ struct Cursor {
 
 // One program in a detached tmux pane on a server of its own, started through a small
 // shell wrapper that records `stty -g` before and after, the exit status as the shell
-// sees it ($?), and then prints "PROMPT$ " where a shell prompt would start. The server
-// and the temp dir are removed by the destructor, whatever the test's outcome; a server
-// whose test died first ends itself after a minute.
+// sees it ($?), and then prints "PROMPT$ " where a shell prompt would start. Once the
+// program has ended, every look at the pane first waits until tmux has taken every
+// byte the program and the wrapper wrote. The destructor ends every process
+// of the pane, the server and the temp dir, whatever the test's outcome; a server whose
+// test died first ends itself within a second.
 class TmuxSession {
  public:
   explicit TmuxSession(const std::string& program, PaneOptions options = {});
@@ -79,9 +81,14 @@ class TmuxSession {
   std::string read_file(const std::string& name) const;
   std::optional<std::string> wait_file(const std::string& name, std::chrono::milliseconds timeout) const;
   void write_wrapper(const std::string& program, const PaneOptions& options) const;
+  void read_to_end();
 
   std::string socket_;
   std::string dir_;
+  int server_ = -1;
+  int pane_ = -1;  // the pane's process, which leads a session
+  bool pane_killed_ = false;
+  bool at_end_ = false;
 };
 
 }  // namespace e2e

@@ -4,13 +4,13 @@
 // reports no resize of the terminal. So the screens are compared cell for cell
 // in-process (the Windows host's tests), and here each step only waits for the text it
 // must bring: that typed keys, Ctrl-C and the ending keys reach the program through a
-// real console, that it starts on 80 x 24 and refuses less, that it ends with status 0
-// and the terminal's modes as they were, and that alone on its console (as wine starts
-// it, and as Explorer does) it keeps its last screen until a key, where started from
-// cmd it does not.
+// real console, that it starts on 80 x 24 and refuses less (status 1), that it ends with
+// status 0 and the terminal's modes as they were, and that alone on its console (as wine
+// starts it, and as Explorer does) it keeps its last screen, or its refusal, until a key,
+// where started from cmd it does not.
 //
 // Runs when ARITH_WINDOWS_BIN names the folder of the .exe files (and of
-// console_modes_check.exe), as tests/portability/run_windows.sh does; skipped otherwise.
+// console_modes_check.exe), as ./test's windows-e2e step does; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -103,17 +103,20 @@ void step(TmuxSession& session, std::string_view keys, std::string_view text) {
                                                     << joined(session.rows());
 }
 
-void expect_ended_as_it_began(TmuxSession& session) {
-  EXPECT_EQ(session.wait_exit(wine_timeout), 0);
+// A refusal's status: the program did not run.
+constexpr int refused = 1;
+
+void expect_ended_as_it_began(TmuxSession& session, int status = 0) {
+  EXPECT_EQ(session.wait_exit(wine_timeout), status);
   EXPECT_EQ(session.stty_before(), session.stty_after());
 }
 
 // Alone on its console the program ends with the line and waits; a key closes it.
-void expect_kept_until_a_key(TmuxSession& session) {
+void expect_kept_until_a_key(TmuxSession& session, int status = 0) {
   ASSERT_TRUE(shows_joined(session, close_prompt)) << joined(session.rows());
   EXPECT_EQ(session.wait_exit(1s), std::nullopt) << "it did not wait for a key";
   session.type(" ");
-  expect_ended_as_it_began(session);
+  expect_ended_as_it_began(session, status);
 }
 
 class WineConsole : public testing::Test {
@@ -163,7 +166,7 @@ TEST_F(WineConsole, TheCommandLineAsOnLinuxButForTheGuide) {
     }
 
     Outcome no_console = run_without_console({"wine", exe(program)});
-    EXPECT_EQ(no_console.status, 0);
+    EXPECT_EQ(no_console.status, refused);
     EXPECT_EQ(no_console.out, "");
     EXPECT_EQ(no_console.err, program +
                                   ": needs a console on standard input and output; standard input and output are "
@@ -171,13 +174,24 @@ TEST_F(WineConsole, TheCommandLineAsOnLinuxButForTheGuide) {
   }
 }
 
-TEST_F(WineConsole, ArithIsRefusedOn79x24) {
+constexpr std::string_view refused_on_79x24 =
+    "arith: needs a console of at least 80 columns and 24 rows; this one has 79 columns and 24 rows";
+
+// Alone, as a double-click starts it, the refusal stays until a key, as a run's end does.
+TEST_F(WineConsole, ArithAloneIsRefusedOn79x24UntilAKey) {
   TmuxSession session(exe("arith"), alone(79, 24));
-  EXPECT_TRUE(shows_joined(session,
-                           "arith: needs a console of at least 80 columns and 24 rows; this one has 79 columns "
-                           "and 24 rows"))
-      << joined(session.rows());
-  expect_ended_as_it_began(session);
+  EXPECT_TRUE(shows_joined(session, refused_on_79x24)) << joined(session.rows());
+  expect_kept_until_a_key(session, refused);
+}
+
+TEST_F(WineConsole, ArithIsRefusedOn79x24FromCmd) {
+  PaneOptions options = from_cmd();
+  options.columns = 79;
+  options.rows = 24;
+  TmuxSession session(for_cmd(exe("arith")), options);
+  EXPECT_TRUE(shows_joined(session, refused_on_79x24)) << joined(session.rows());
+  expect_ended_as_it_began(session, refused);
+  EXPECT_FALSE(shows_joined(session, close_prompt, 0ms)) << "the shell keeps the line: no prompt";
 }
 
 TEST_F(WineConsole, ArithEveryToolOn80x24FromCmd) {
@@ -213,6 +227,19 @@ TEST_F(WineConsole, EisentestToAVerdictFromCmd) {
 TEST_F(WineConsole, ArithAloneKeepsItsLastScreenUntilAKey) {
   TmuxSession session(exe("arith"), alone());
   ASSERT_TRUE(session.wait_for("pressione a tecla da sua opcao", wine_timeout)) << joined(session.rows());
+  type_keys(session, "x");
+  expect_kept_until_a_key(session);
+}
+
+// wine gives the terminal's ESC DEL as Backspace with Ctrl and Alt held and the
+// character DEL: a key without a character, which the field ignores.
+TEST_F(WineConsole, ArithAloneAltBackspaceInTheLineEditor) {
+  TmuxSession session(exe("arith"), alone());
+  ASSERT_TRUE(session.wait_for("pressione a tecla da sua opcao", wine_timeout)) << joined(session.rows());
+  step(session, "112", "Valor de N : 12");
+  step(session, "{M-BSpace}3{Enter}", "Divisores primos de  123");
+  EXPECT_TRUE(session.wait_for("3  41", wine_timeout)) << joined(session.rows());
+  step(session, "k", "pressione a tecla da sua opcao");
   type_keys(session, "x");
   expect_kept_until_a_key(session);
 }

@@ -11,12 +11,12 @@ out=$5
 version=$6
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb not found: skipped"; exit 77; }
 
-# Under umask 0002, as many desktops have it, the package's modes must still be Debian's.
-umask 0002
+# Under umask 0077, which masks every bit a mode may lose, the package's modes must still be Debian's.
+umask 0077
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$cmake" -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
-  -DARITH_TESTS=OFF -DARITH_SANITIZE=OFF -DARITH_WERROR=ON >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
+  -DARITH_TESTS=OFF -DARITH_SANITIZE=OFF -DARITH_WERROR=ON -DARITH_HARDENING=ON >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
 "$cmake" --build "$work/build" --target arith eisentest compressed_docs >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 (cd "$work/build" && "$cpack" -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
 

@@ -10,6 +10,9 @@
   manual pages and the README must state that number.
 - The break key ends the process by break_key_signal (terminal_signals.hpp): the manual
   pages and the README must name that signal with the status shells report for it.
+- The status of a program that cannot run where it was started is refusal_exit_status
+  (program_main.hpp): the manual pages (TERMINAL and EXIT STATUS), the README (its
+  table of how a run ends and its limits) and the Windows guide must state it.
 
 Usage: check_run_outcomes.py SOURCE_DIR
 """
@@ -125,6 +128,41 @@ shown = {int(number): kind for number, kind in re.findall(r"^\s*(\d+):\s*\['(\w+
 expected = {value: PAGE_KIND.get(name) for name, value in outcomes.items()}
 if shown != expected:
     problems.append(f'run-view.js OUTCOMES reads {shown}; run_program returns {expected}')
+
+# A refusal's status, wherever a refusal is told of.
+refusal_status = int(re.search(r'refusal_exit_status\s*=\s*(\d+)', source('program_main.hpp')).group(1))
+
+
+def states_refusal(where, found):
+    if not found or any(int(status) != refusal_status for status in found):
+        problems.append(f'{where} gives a refusal the status {found}, the programs {refusal_status}')
+
+
+for name in ('arith.1', 'eisentest.1'):
+    page = (root / 'man' / name).read_text(encoding='utf-8')
+    states_refusal(f'man/{name} TERMINAL',
+                   re.findall(r'one\s+line[^.]*?exits\s+with\s+status\s+(\d+)', man_section(page, 'TERMINAL')))
+    states_refusal(f'man/{name} EXIT STATUS',
+                   re.findall(r'^(\d+) when it cannot run', man_section(page, 'EXIT STATUS'), re.M))
+
+outcome_header = '| How it ends | Exit status |'
+if outcome_header not in lines:
+    problems.append(f'README.md has no table headed "{outcome_header}"')
+else:
+    cannot_run = []
+    for line in lines[lines.index(outcome_header) + 2:]:
+        if not line.startswith('|'):
+            break
+        how, status = (cell.strip() for cell in line.strip('|').rsplit('|', 1))
+        if 'cannot run' in how:
+            cannot_run.append(status)
+        if 'break key' in how and f'{break_signal} (status {break_status}' not in status:
+            problems.append(f'README.md\'s table of how a run ends gives the break key "{status}"')
+    states_refusal('README.md\'s table of how a run ends', cannot_run)
+states_refusal('README.md', re.findall(r'prints one line[^.]*exits with status (\d+)', readme))
+
+guide = (root / 'packaging' / 'windows' / 'README.txt').read_text(encoding='utf-8-sig')
+states_refusal('packaging/windows/README.txt', re.findall(r'cannot run[^.]*exit status (\d+)', guide))
 
 for problem in problems:
     print(problem)

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """The page's reader of key scripts (tests/web/key_script.mjs) against the C++ one
-(session_rows): the same key names, and every session file read to the same keys.
+(session_rows): the same key names, and every session file read to the same tags and
+keys; and the tags are the ones plays.py knows.
 
 Usage: readers_agree.py SESSION_ROWS NODE
 """
 import subprocess
 import sys
 from pathlib import Path
+
+import plays
 
 TOP = Path(__file__).resolve().parents[2]
 READER = TOP / "tests" / "web" / "key_script.mjs"
@@ -23,6 +26,7 @@ def main():
     cpp, js = output([session_rows, "--names"]), output([node, READER, "--names"])
     if cpp != js:
         problems.append(f"key names differ:\n  C++: {cpp.split()}\n  JS:  {js.split()}")
+    problems += plays.problems()
     files = sorted((TOP / "tests" / "sessions").glob("*.keys"))
     for path in files:
         cpp, js = output([session_rows, "--tokens", path]), output([node, READER, "--tokens", path])

@@ -1,18 +1,16 @@
 #include "tests/support/curses_replay.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "console/render/cp437.hpp"
+#include "tests/support/pty_terminal.hpp"
 
 // Last: curses defines macros with common names.
 #define NCURSES_WIDECHAR 1
@@ -27,18 +25,11 @@ constexpr std::string_view marker{"\0\0\0", 3};
 
 // What reached the terminal since the last call, the marker left out; nothing when it
 // never comes.
-std::optional<std::size_t> bytes_written(int master, int slave) {
-  if (write(slave, marker.data(), marker.size()) != static_cast<ssize_t>(marker.size())) return std::nullopt;
-  std::string got;
-  char buffer[4096];
-  pollfd fd{master, POLLIN, 0};
-  while (!got.ends_with(marker)) {
-    if (poll(&fd, 1, 5000) <= 0) return std::nullopt;
-    ssize_t count = read(master, buffer, sizeof buffer);
-    if (count <= 0) return std::nullopt;
-    got.append(buffer, static_cast<std::size_t>(count));
-  }
-  return got.size() - marker.size();
+std::optional<std::size_t> bytes_written(PtyTerminal& pty) {
+  if (write(pty.slave(), marker.data(), marker.size()) != static_cast<ssize_t>(marker.size())) return std::nullopt;
+  std::optional<std::size_t> got = pty.count_through(marker, std::chrono::seconds(5));
+  if (!got) return std::nullopt;
+  return *got - marker.size();
 }
 
 bool draw(const console::Screen& screen) {
@@ -54,32 +45,19 @@ bool draw(const console::Screen& screen) {
 }
 
 // What the screen cost: its bytes, or nothing when curses or the terminal failed.
-std::optional<std::size_t> draw_and_count(const console::Screen& screen, int master, int slave) {
+std::optional<std::size_t> draw_and_count(const console::Screen& screen, PtyTerminal& pty) {
   if (!draw(screen)) return std::nullopt;
-  return bytes_written(master, slave);
+  return bytes_written(pty);
 }
-
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  ~Pty() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-};
 
 }  // namespace
 
 std::optional<CursesBytes> curses_replay(const std::vector<console::Screen>& screens, int terminal_rows) {
   if (screens.empty()) return std::nullopt;
-  Pty pty;
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(terminal_rows);
-  size.ws_col = static_cast<unsigned short>(console::Screen::columns);
-  if (openpty(&pty.master, &pty.slave, nullptr, nullptr, &size) != 0) return std::nullopt;
-  if (fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK) != 0) return std::nullopt;
-  int output_fd = dup(pty.slave);
-  int input_fd = dup(pty.slave);
+  PtyTerminal pty(PtyTerminal::NoProgram{terminal_rows});
+  if (!pty.started()) return std::nullopt;
+  int output_fd = dup(pty.slave());
+  int input_fd = dup(pty.slave());
   std::FILE* output = output_fd < 0 ? nullptr : fdopen(output_fd, "w");
   std::FILE* input = input_fd < 0 ? nullptr : fdopen(input_fd, "r");
   if (output == nullptr || input == nullptr) return std::nullopt;
@@ -97,15 +75,15 @@ std::optional<CursesBytes> curses_replay(const std::vector<console::Screen>& scr
       nonl();
       idlok(stdscr, TRUE);
       keypad(stdscr, TRUE);  // as a program that reads arrows and function keys must
-      std::optional<std::size_t> first = draw_and_count(screens.front(), pty.master, pty.slave);
+      std::optional<std::size_t> first = draw_and_count(screens.front(), pty);
       std::size_t later = 0;
       for (std::size_t i = 1; first && i < screens.size(); ++i) {
-        std::optional<std::size_t> frame = draw_and_count(screens[i], pty.master, pty.slave);
+        std::optional<std::size_t> frame = draw_and_count(screens[i], pty);
         if (!frame) first.reset();
         later += frame.value_or(0);
       }
       std::optional<std::size_t> way_out;
-      if (endwin() != ERR) way_out = bytes_written(pty.master, pty.slave);
+      if (endwin() != ERR) way_out = bytes_written(pty);
       if (first && way_out) bytes = CursesBytes{*first, later, *way_out};
     }
     if (curses != nullptr) delscreen(curses);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace key_script {
 
@@ -117,6 +118,11 @@ std::optional<Session> read_session(const std::string& path, std::string& error)
         error = where + "rows must be 1 to 25";
         return std::nullopt;
       }
+      continue;
+    }
+    if (session.steps.empty() && line.rfind("plays: ", 0) == 0) {
+      std::istringstream tags(line.substr(7));
+      for (std::string tag; tags >> tag;) session.plays.push_back(tag);
       continue;
     }
     if (line.empty() || line.back() == ' ' || !parse(line)) {

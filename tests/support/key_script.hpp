@@ -43,12 +43,15 @@ std::string terminal_bytes(const std::vector<Token>& tokens);
 std::string listing(const std::vector<Token>& tokens);
 
 // A session file: "# title" and other comment lines, "program: NAME", an optional
-// "rows: N" (the Windows console's; 25 by default), then one step a line. The screen
+// "rows: N" (the Windows console's; 25 by default), "plays: TAG..." (the players that
+// type it besides the native tests: tests/sessions/plays.py names them), then one step
+// a line. The screen
 // is checked before the first step and after each.
 struct Session {
   std::string title;
   std::string program;
   int rows = 25;
+  std::vector<std::string> plays;
   std::vector<std::string> steps;
 };
 

@@ -6,7 +6,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -104,4 +111,54 @@ std::optional<PtyChild> start_on_pty(const PtyLaunch& launch) {
     return std::nullopt;
   }
   return child;
+}
+
+namespace {
+
+// The live (not zombie) processes of a session, from /proc.
+std::vector<pid_t> session_members(pid_t session) {
+  std::vector<pid_t> members;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::optional<std::string> stat = process_stat(static_cast<pid_t>(std::stol(name)));
+    if (!stat) continue;
+    std::istringstream fields(*stat);
+    char state = '?';
+    long parent = 0, group = 0, its_session = 0;
+    if (fields >> state >> parent >> group >> its_session && its_session == session && state != 'Z') {
+      members.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+  }
+  return members;
+}
+
+}  // namespace
+
+std::optional<std::string> process_stat(pid_t pid) {
+  // Plain reads: a process that ends while its file is read fails the read with ESRCH.
+  int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[1024];
+  ssize_t got = 0;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+  close(fd);
+  std::size_t close_paren = text.rfind(')');
+  if (got < 0 || close_paren == std::string::npos || close_paren + 2 >= text.size()) return std::nullopt;
+  return text.substr(close_paren + 2);
+}
+
+void end_session(pid_t leader) {
+  if (leader <= 0) return;
+  // A member may fork while it is being killed: ask again until none is left.
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (std::vector<pid_t> members; !(members = session_members(leader)).empty();) {
+    for (pid_t member : members) kill(member, SIGKILL);
+    if (std::chrono::steady_clock::now() > give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  while (waitpid(leader, nullptr, 0) < 0 && errno == EINTR) {
+  }
 }

@@ -26,3 +26,12 @@ struct PtyChild {
 // is made before fork: a child of a threaded process may only make async-signal-safe
 // calls until execve. A program that cannot be started exits with status 127.
 std::optional<PtyChild> start_on_pty(const PtyLaunch& launch);
+
+// The fields of /proc/PID/stat after the command: the state letter (R, S, T, Z...)
+// first. None once the process is gone.
+std::optional<std::string> process_stat(pid_t pid);
+
+// Kills (SIGKILL) every process of the session `leader` leads, whatever it started that
+// stayed in the session, until none is left; then reaps the leader when it is a child of
+// this process. For a test's way out, whatever state the session is in.
+void end_session(pid_t leader);

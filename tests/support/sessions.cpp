@@ -22,13 +22,13 @@ std::string thirty_terms() {
 }  // namespace
 
 std::vector<Session> sessions() {
-  return {
-      {"arith menu", "arith", arith::run_arith, "x"},
-      {"menu, tool 2 with 1836311903 and 1134903170, key, menu", "arith", arith::run_arith,
-       session_keys("arith-gcd-of-fibonacci")},
-      {"tool 3 with 40 numbers", "arith", arith::run_arith, session_keys("arith-forty-numbers")},
-      {"eisentest with 30 terms", "eisentest", eisentest::run_eisentest, thirty_terms()},
-  };
+  std::vector<Session> all = {{"arith menu", "arith", arith::run_arith, "x"}};
+  for (const Tagged& file : sessions_playing("bench")) {
+    all.push_back({file.name, file.program, file.program == "arith" ? arith::run_arith : eisentest::run_eisentest,
+                   file.keys});
+  }
+  all.push_back({"eisentest with 30 terms", "eisentest", eisentest::run_eisentest, thirty_terms()});
+  return all;
 }
 
 }  // namespace bench

@@ -8,10 +8,11 @@
 
 namespace bench {
 
-// A fixed run of one program, replayed by benchmark/run and by the byte budget test.
+// A fixed run of one program, replayed by benchmark/run and by the byte budget test: the
+// menu alone, the session files that play "bench", and eisentest with 30 terms.
 struct Session {
   std::string name;
-  const char* program_name;
+  std::string program_name;
   std::function<void(console::Console&)> program;
   std::string keys;
 };

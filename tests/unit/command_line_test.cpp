@@ -29,7 +29,7 @@ TEST(CommandLine, HelpNamesTheProgramItsPurposeTheOptionsAndTheManual) {
   EXPECT_EQ(a.exit_status, 0);
   EXPECT_EQ(a.error, "");
   EXPECT_TRUE(a.output.starts_with("Usage: arith [--help | --version]\nDoes arithmetic.\n")) << a.output;
-  for (std::string_view part : {"--help ", "--version ", "man arith\n"}) {
+  for (std::string_view part : {"--help ", "--version ", "man arith\n", "exits with status 1."}) {
     EXPECT_NE(a.output.find(part), std::string::npos) << part << " in\n" << a.output;
   }
   std::size_t start = 0;
@@ -86,6 +86,11 @@ TEST(CommandLine, OnWindowsSlashQuestionMarkIsTheHelpAndTheGuideTheManual) {
   EXPECT_NE(a.output.find("README.txt"), std::string::npos) << a.output;
   EXPECT_NE(a.output.find("/?"), std::string::npos) << a.output;
   EXPECT_EQ(a.output.find("man "), std::string::npos) << a.output;
+  EXPECT_NE(a.output.find("exits with status 1."), std::string::npos) << a.output;
+  std::size_t start = 0;
+  for (std::size_t end; (end = a.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << a.output.substr(start, end - start);
+  }
   // Elsewhere it is an argument like any other.
   EXPECT_EQ(answer(slash).exit_status, 2);
 }

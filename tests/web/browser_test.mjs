@@ -5,11 +5,12 @@
 // WebKitGTK; the site served, or the one-file page from file:// when it is given.
 //
 // Usage: node browser_test.mjs <site> <npm folder with puppeteer-core> <chromium> <session_rows> [engine] [one-file page]
-import { resolve } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchEngine, serve, waitForState } from './browser.mjs';
-import { readSession } from './key_script.mjs';
-import { differences, pageScreen, references, report, sessionProblems } from './session.mjs';
+import { sessionsPlaying } from './key_script.mjs';
+import { differences, pageScreen, references, report, sessionProblems, typeKeys } from './session.mjs';
 
 const [site, modules, chromium, rowsTool, engine = 'chromium', single] = process.argv.slice(2);
 const reference = references(rowsTool);
@@ -20,16 +21,9 @@ if (!rowsTool) {
 }
 
 // The sessions of tests/sessions/ played here.
-const sessionFile = (name) => readSession(new URL(`../sessions/${name}.keys`, import.meta.url));
-const ARITH_ALL_TOOLS = sessionFile('arith-every-tool');
-const EISENTEST = sessionFile('eisentest-verdict');
-const EISENTEST_ERROR = sessionFile('eisentest-error-stop');
-const ARITH_BREAK = sessionFile('arith-break-in-editor');
-// After a break, "run again" starts afresh; this run ends in an error stop.
-const ARITH_AGAIN_ERROR = {
-  ...sessionFile('arith-overflow-stop'),
-  name: 'arith again: a first integer beyond 32 bits stops with its error message',
-};
+const PAGE_SESSIONS = sessionsPlaying('page');
+const [ARITH_BREAK] = sessionsPlaying('page-break');
+const [AFTER_BREAK] = sessionsPlaying('page-after-break');
 
 async function playSession(page, session) {
   check(session.name, await sessionProblems(page, session, reference));
@@ -69,10 +63,88 @@ function checkQuiet(name, opened) {
   check(name, problems);
 }
 
+// The licences the "about" line links, as they must read: the project's own, and the
+// site's copies of the others (the one-file page carries them inside).
+const LICENCES = {
+  'LICENSE.txt': readFileSync(new URL('../../LICENSE', import.meta.url), 'utf8'),
+  'xterm-LICENSE.txt': readFileSync(join(site, 'xterm-LICENSE.txt'), 'utf8'),
+  'screen-font-LICENSE.txt': readFileSync(join(site, 'screen-font-LICENSE.txt'), 'utf8'),
+};
+const words = (text) => text.split(/\s+/).filter(Boolean).join(' ');
+const settled = (page) => page.waitForFunction(() => document.readyState === 'complete' && document.body !== null);
+
+// "Outro programa" and the title go back to the choice, in the same file when the page is one.
+async function backToChoice(browser, origin) {
+  for (const link of ['#other-program', 'h1 a']) {
+    const opened = await openProgram(browser, origin, 'index.html?program=arith');
+    const { page } = opened;
+    const problems = [];
+    await waitForState(page, ['waiting']);
+    await typeKeys(page, 'x');  // ended: leaving asks nothing
+    const before = await page.evaluate(() => location.pathname);
+    await page.click(link);
+    const chosen = await waitForState(page, ['choosing'], 10000).then(() => true, () => false);
+    const after = await page.evaluate(() => [location.protocol, location.pathname, location.search, document.title]);
+    const samePlace = single ? after[1] === before : after[1].replace(/index\.html$/, '') === before.replace(/index\.html$/, '');
+    if (!chosen || !samePlace || after[2].includes('program')) problems.push(`went from ${before} to ${after.join(' ')}`);
+    check(`"${link}" after a run leads back to the choice${single ? ' in the same file' : ''}`, problems);
+    await page.close();
+  }
+}
+
+// The "about" line, in both views: the version, the licence, and each licence a click away.
+async function aboutLine(browser, origin) {
+  const problems = [];
+  for (const query of ['', 'index.html?program=arith']) {
+    const { page } = await openProgram(browser, origin, query);
+    await waitForState(page, ['choosing', 'waiting']);
+    const about = await page.evaluate(() => {
+      const line = document.getElementById('about');
+      return line?.getBoundingClientRect().height > 0 ? line.textContent : '';
+    });
+    if (!/aritmetica \d+\.\d+\.\d+\b.*MIT/s.test(about)) problems.push(`${query || 'the choice'}: the about line says ${JSON.stringify(about)}`);
+    await page.close();
+  }
+  for (const [name, text] of Object.entries(LICENCES)) {
+    const { page } = await openProgram(browser, origin, '');
+    await waitForState(page, ['choosing']);
+    const href = await page.evaluate((name) => [...document.querySelectorAll('#about a')]
+      .map((link) => link.getAttribute('href')).find((href) => href === name || href === `#licence-${name.replace(/\.txt$/, '')}`), name);
+    if (href === undefined) {
+      problems.push(`no link to ${name}`);
+      await page.close();
+      continue;
+    }
+    await page.click(`#about a[href="${href}"]`);
+    let shown = '';
+    try {
+      if (single) {
+        // Within the file: the licence shows over the page, and "Fechar" takes it away.
+        await page.waitForFunction(() => document.querySelector(':target')?.getBoundingClientRect().height > 0,
+          { timeout: 10000 });
+        shown = await page.evaluate(() => document.querySelector(':target pre').textContent);
+        await page.click(':target a[href="#"]');
+        await page.waitForFunction(() => [...document.querySelectorAll('.licence')]
+          .every((section) => section.getBoundingClientRect().height === 0), { timeout: 10000 });
+      } else {
+        await page.waitForFunction((name) => location.pathname.endsWith(`/${name}`), { timeout: 10000 }, name);
+        await settled(page);
+        shown = await page.evaluate(() => document.body.textContent);
+      }
+    } catch (error) {
+      problems.push(`${name}: ${error.message.split('\n')[0]}`);
+    }
+    if (words(shown) !== words(text)) problems.push(`${name}: the link shows ${JSON.stringify(shown.slice(0, 80))}…`);
+    await page.close();
+  }
+  check('the about line, in the choice and the run, names the version and the licence, and opens all three licences',
+    problems);
+}
+
 const server = await serve(site);
 const { browser, close } = await launchEngine(engine, modules, chromium);
 try {
-  for (const session of [ARITH_ALL_TOOLS, EISENTEST, EISENTEST_ERROR]) {
+  for (const session of PAGE_SESSIONS) {
     const opened = await openProgram(browser, server.origin, `index.html?program=${session.program}`);
     await waitForState(opened.page, ['waiting', 'ended']);
     await playSession(opened.page, session);
@@ -89,7 +161,7 @@ try {
   if (againShown) {
     await page.click('#run-again');
     await waitForState(page, ['waiting', 'ended']);
-    await playSession(page, ARITH_AGAIN_ERROR);
+    await playSession(page, { ...AFTER_BREAK, name: `again: ${AFTER_BREAK.name}` });
   }
   checkQuiet('arith, twice: no page error, no failed request', opened);
   await page.close();
@@ -111,6 +183,9 @@ try {
   const note = await unknown.page.$eval('#chooser-note', (element) => (element.hidden ? '' : element.textContent));
   check('an unknown program name shows the choice with a note', note.includes('primos') ? [] : ['no note']);
   await unknown.page.close();
+
+  await backToChoice(browser, server.origin);
+  await aboutLine(browser, server.origin);
 } catch (error) {
   check('the browser run', [String(error?.stack ?? error)]);
 } finally {

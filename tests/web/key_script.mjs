@@ -4,7 +4,7 @@
 // with the key a browser presses for it (Alt- and Ctrl- keys are chords).
 // Run as a program, it prints what it reads the way session_rows does, so that a test
 // holds the two readers to each other: --tokens FILE, --names.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 export const KEY_NAMES = {
@@ -33,9 +33,9 @@ export function parseKeys(keys) {
   return tokens;
 }
 
-// { name, program, rows, steps }: the steps begin with '' (the screen before any key).
+// { name, program, rows, plays, steps }: the steps begin with '' (the screen before any key).
 export function readSession(path) {
-  const session = { name: '', program: '', rows: 25, steps: [''] };
+  const session = { name: '', program: '', rows: 25, plays: [], steps: [''] };
   const lines = readFileSync(path, 'utf8').split('\n');
   if (lines.at(-1) === '') lines.pop();
   for (const [index, line] of lines.entries()) {
@@ -48,6 +48,8 @@ export function readSession(path) {
     } else if (session.steps.length === 1 && line.startsWith('rows: ')) {
       session.rows = Number(line.slice('rows: '.length));
       if (!(session.rows >= 1 && session.rows <= 25)) throw new Error(`${where}: rows must be 1 to 25`);
+    } else if (session.steps.length === 1 && line.startsWith('plays: ')) {
+      session.plays = line.slice('plays: '.length).split(' ').filter(Boolean);
     } else {
       if (line === '' || line.endsWith(' ') || line.endsWith('\r')) throw new Error(`${where}: a blank step or end`);
       parseKeys(line);
@@ -56,6 +58,13 @@ export function readSession(path) {
   }
   if (!session.program) throw new Error(`${path}: no "program: NAME" line`);
   return session;
+}
+
+// The session files whose "plays:" line names tag (tests/sessions/plays.py lists the tags).
+export function sessionsPlaying(tag) {
+  const folder = new URL('../sessions/', import.meta.url);
+  return readdirSync(folder).filter((name) => name.endsWith('.keys')).sort()
+    .map((name) => readSession(new URL(name, folder))).filter((session) => session.plays.includes(tag));
 }
 
 function listing(tokens) {
@@ -71,7 +80,8 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   if (form === '--names') {
     process.stdout.write(Object.keys(KEY_NAMES).map((name) => `${name}\n`).join(''));
   } else if (form === '--tokens' && path) {
-    process.stdout.write(readSession(path).steps.slice(1).map((step) => `step\n${listing(parseKeys(step))}`).join(''));
+    const session = readSession(path);
+    process.stdout.write(`${['plays', ...session.plays].join(' ')}\n` + session.steps.slice(1).map((step) => `step\n${listing(parseKeys(step))}`).join(''));
   } else {
     console.error('usage: node key_script.mjs --tokens SESSION_FILE | --names');
     process.exit(2);

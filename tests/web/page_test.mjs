@@ -171,6 +171,69 @@ async function keyboardOnly(context, origin) {
   await page.close();
 }
 
+// Pixels of PNG screenshots, decoded by the browser in a page of their own: for each
+// picture, how many pixels differ from the first picture's (or, alone, from its own
+// first pixel) by more than a faint shade.
+async function differingPixels(context, pictures) {
+  const page = await context.newPage();
+  try {
+    return await page.evaluate(async (pictures) => {
+      const decode = async (base64) => {
+        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const drawing = canvas.getContext('2d');
+        drawing.drawImage(bitmap, 0, 0);
+        return drawing.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      };
+      const decoded = await Promise.all(pictures.map(decode));
+      const far = (a, at, b, bt) => Math.abs(a[at] - b[bt]) + Math.abs(a[at + 1] - b[bt + 1]) + Math.abs(a[at + 2] - b[bt + 2]) > 96;
+      return decoded.map((pixels, index) => {
+        let count = 0;
+        for (let at = 0; at < pixels.length; at += 4) {
+          if (index === 0 ? far(pixels, at, pixels, 0) : far(pixels, at, decoded[0], at)) count++;
+        }
+        return count;
+      });
+    }, pictures);
+  } finally {
+    await page.close();
+  }
+}
+
+// Forced colours, as Windows High Contrast sets them: the cursor still drawn, and the
+// focused terminal marked apart from the blurred one.
+async function forcedColours(context, origin) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1000, height: 720 });
+  const session = await page.createCDPSession();
+  // A steady cursor, so every picture shows it.
+  await session.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' },
+    { name: 'prefers-reduced-motion', value: 'reduce' }] });
+  await page.goto(`${origin}/?program=arith`);
+  await waitForState(page, ['waiting']);
+  const problems = [];
+  if (!(await page.evaluate(() => matchMedia('(forced-colors: active)').matches))) problems.push('no forced colours');
+  const cell = await page.evaluate(() => {
+    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const [row, column] = window.programScreen().cursor;
+    const width = screen.width / 80;
+    const height = screen.height / 25;
+    return { x: screen.left + (column - 1) * width, y: screen.top + (row - 1) * height, width, height };
+  });
+  const shot = (clip) => page.screenshot({ encoding: 'base64', ...(clip ? { clip } : {}) });
+  const [cursor] = await differingPixels(context, [await shot(cell)]);
+  // An underline across the cell at the least, its colour far from the cell's blank.
+  if (cursor < 2 * Math.floor(cell.width)) problems.push(`the cursor's cell has ${cursor} pixels off its background`);
+  const focused = await shot();
+  await page.evaluate(() => document.activeElement.blur());
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const [, changed] = await differingPixels(context, [focused, await shot()]);
+  const frame = await page.$eval('#terminal', (terminal) => terminal.offsetWidth + terminal.offsetHeight);
+  if (changed < frame) problems.push(`focused and blurred screenshots differ in ${changed} pixels`);
+  check(`forced colours: the cursor drawn (${cursor} pixels), focus visible (${changed} pixels change on blur)`, problems);
+  await page.close();
+}
+
 // Error stops: the line under the screen says what the code means; the screen is the program's.
 const ERRORS = [
   { program: 'arith', keys: '20{Enter}5{Enter}', code: 11, meaning: 'divisão por zero' },
@@ -351,7 +414,7 @@ async function offline(context) {
 
 // A file that does not arrive: the page says which and what to do.
 const LOSSES = [
-  { blocked: /\/programs\.[0-9a-f]+\.wasm$/, said: 'o código dos programas' },
+  { blocked: /\/arith-program\.[0-9a-f]+\.wasm$/, said: 'o código do programa' },
   { blocked: /\/xterm\.[0-9a-f]+\.js$/, said: 'Verifique a conexão' },
 ];
 
@@ -378,6 +441,7 @@ try {
   await fitChecks(context, server.origin);
   await copyAndPaste(context, server.origin);
   await keyboardOnly(context, server.origin);
+  await forcedColours(context, server.origin);
   await errorLine(context, server.origin);
   await leavingMidRun(context, server.origin);
   await touchBar(context, server.origin);

@@ -108,6 +108,95 @@ async function keyboardOrders(browser, origin) {
   }
 }
 
+// Input methods as Chromium's DevTools protocol sends them, the way an Android keyboard
+// does: text committed, compositions, a word taken over, the caret moved, the keyboard's
+// own delete. Each step is a DevTools call, a key script, or a function run in the page.
+// Positions count back from the end of the field: the keyboard's view of the text.
+const caretBack = (back) => `(() => { const area = document.querySelector('.xterm-helper-textarea');
+  area.setSelectionRange(area.value.length - ${back[0]}, area.value.length - ${back[1]}); })()`;
+const IME = [
+  { name: 'a replacement range: "125" taken over by "135"', keys: '2135',
+    steps: ['2', ['insertText', '1'], ['insertText', '2'], ['insertText', '5'], ['replace', 3, '135'], ['insertText', '135']] },
+  { name: 'the last three characters selected and typed over', keys: '2135',
+    steps: ['2', ['insertText', '125'], caretBack([3, 0]), ['insertText', '135']] },
+  { name: 'a composition 1, 12, 125 committed as 135', keys: '2135',
+    steps: ['2', ...['1', '12', '125'].map((text) => ['imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length }]),
+      ['insertText', '135']] },
+  { name: 'a word composed, corrected on commit to one that keeps its ending', keys: '2receive',
+    steps: ['2', ...[...'recieve'].map((_, at, all) => ['imeSetComposition', { text: all.slice(0, at + 1).join(''),
+      selectionStart: at + 1, selectionEnd: at + 1 }]), ['insertText', 'receive']] },
+  { name: 'the caret slid one place left before typing', keys: '2182',
+    steps: ['2', ['insertText', '1'], ['insertText', '8'], caretBack([1, 1]), ['insertText', '2']] },
+  { name: 'a tap inside the text, then a composition', keys: '2184',
+    steps: ['2', ['insertText', '18'], caretBack([1, 1]), ['imeSetComposition', { text: '4', selectionStart: 1, selectionEnd: 1 }],
+      ['insertText', '4']] },
+  { name: 'an en dash the program ignores, then Backspace', keys: '212{Backspace}',
+    steps: ['2', ['insertText', '1'], ['insertText', '2'], ['insertText', '\u2013'], '{Backspace}'] },
+  { name: 'an en dash within a composition, then Backspace', keys: '212{Backspace}',
+    steps: ['2', ...['1', '12', '12\u2013'].map((text) => ['imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length }]),
+      ['insertText', '12\u2013'], '{Backspace}'] },
+  { name: 'an en dash the program ignores, then the keyboard\'s own delete', keys: '212{Backspace}',
+    steps: ['2', ['insertText', '1'], ['insertText', '2'], ['insertText', '\u2013'], '(() => document.execCommand("delete"))()'] },
+];
+
+async function inputMethods(browser, origin) {
+  for (const { name, keys, steps } of IME) {
+    const page = await browser.newPage();
+    await page.setViewport(PORTRAIT);
+    await page.goto(`${origin}/?program=arith`);
+    await waitForState(page, ['waiting']);
+    const session = await page.createCDPSession();
+    for (const step of steps) {
+      if (typeof step === 'string' && step.startsWith('(')) {
+        await page.evaluate(step);
+      } else if (typeof step === 'string') {
+        await typeKeys(page, step);
+      } else if (step[0] === 'insertText') {
+        await session.send('Input.insertText', { text: step[1] });
+      } else if (step[0] === 'replace') {
+        // A composition over the last characters, as a keyboard's correction of a word.
+        const [, back, text] = step;
+        const end = await page.$eval('.xterm-helper-textarea', (area) => area.value.length);
+        await session.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length,
+          replacementStart: end - back, replacementEnd: end });
+      } else {
+        await session.send(`Input.${step[0]}`, step[1]);
+      }
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+      await waitForState(page, ['waiting', 'ended']);
+    }
+    const problems = differences(await pageScreen(page), reference('arith', keys));
+    // The field holds what the program took, its caret at the end: the next correction
+    // starts from what is on the screen.
+    const { value, caret } = await page.$eval('.xterm-helper-textarea',
+      (area) => ({ value: area.value, caret: [area.selectionStart, area.selectionEnd] }));
+    const entry = keys.replace(/.\{Backspace\}/g, '');
+    if (value !== entry) problems.push(`the field holds ${JSON.stringify(value)}, the program ${JSON.stringify(entry)}`);
+    if (caret.join() !== `${value.length},${value.length}`) problems.push(`the field's caret is at ${caret}`);
+    // The rest of the tool, so the result shows the number typed.
+    await typeKeys(page, '{Enter}18{Enter}');
+    problems.push(...differences(await pageScreen(page), reference('arith', `${keys}{Enter}18{Enter}`)).map((problem) => `the result: ${problem}`));
+    check(`input method, ${name}: the program gets what the keyboard shows`, problems);
+    await page.close();
+  }
+}
+
+// What the keyboard saw in one run is not the next run's entry.
+async function freshField(browser, origin) {
+  const page = await browser.newPage();
+  await page.setViewport(PORTRAIT);
+  await page.goto(`${origin}/?program=arith`);
+  await waitForState(page, ['waiting']);
+  const session = await page.createCDPSession();
+  await session.send('Input.insertText', { text: 'x' });
+  await waitForState(page, ['ended']);
+  await page.click('#run-again');
+  await waitForState(page, ['waiting']);
+  const value = await page.$eval('.xterm-helper-textarea', (area) => area.value);
+  check('a new run starts with an empty field', value === '' ? [] : [`the field holds ${JSON.stringify(value)}`]);
+  await page.close();
+}
+
 // In place of the page's visualViewport before it loads: the same, but for a height the
 // test sets, as when a keyboard is laid over the page.
 function overlaidKeyboard() {
@@ -254,6 +343,8 @@ const server = await serve(site);
 const { browser, close } = await launch(modules, chromium);
 try {
   await keyboardOrders(browser, server.origin);
+  await inputMethods(browser, server.origin);
+  await freshField(browser, server.origin);
   await keyboardUp(browser, server.origin);
   await touchTargets(browser, server.origin);
 } catch (error) {

@@ -1,4 +1,4 @@
-# Sourced by tests/web/run.sh, benchmark/run and tools/web-screenshot, from the top of the tree:
+# Run by ./test's web-build step, sourced by benchmark/run and tools/web-screenshot, from the top of the tree:
 # installs the browsers (Debian's own: npm downloads none), builds the site and installs
 # puppeteer-core and Lighthouse as locked. Sets chromium and npm_dir.
 source tools/packages.sh

@@ -262,13 +262,17 @@ TEST(WindowsHost, CrashRestoresModesAndCodePage) {
   EXPECT_TRUE(fake.screen.cursor_visible());
 }
 
-// Alt with Backspace or Enter is a key without a character, which a field ignores.
+// Alt with Backspace, Enter or Esc is a key without a character, which a field ignores;
+// so is each with Ctrl and Alt, as wine gives a terminal's ESC DEL.
 TEST(WindowsHost, AltEnterAndAltBackspaceAreIgnoredInAField) {
   FakeConsole fake;
   fake.type("2");
   fake.type("12");
   fake.key(VK_BACK, 8, LEFT_ALT_PRESSED);
   fake.key(VK_RETURN, L'\r', LEFT_ALT_PRESSED);
+  fake.key(VK_BACK, 0x7F, LEFT_ALT_PRESSED | LEFT_CTRL_PRESSED);
+  fake.key(VK_RETURN, L'\n', LEFT_ALT_PRESSED | LEFT_CTRL_PRESSED);
+  fake.key(VK_ESCAPE, 27, RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED);
   fake.type("3");
   fake.key(VK_RETURN, L'\r');
   run_arith(fake);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "console/hosts/windows/windows_host.hpp"
 #include "tests/windows/fake_console.hpp"
 
 namespace {
@@ -47,5 +51,68 @@ INSTANTIATE_TEST_SUITE_P(
                   "arith: needs a console of at least 80 columns and 24 rows; this one has 79 columns and 30 rows"},
         StartCase{"23 rows", true, true, {120, 23}, one_mebibyte,
                   "arith: needs a console of at least 80 columns and 24 rows; this one has 120 columns and 23 rows"}));
+
+const std::string too_small =
+    "arith: needs a console of at least 80 columns and 24 rows; this one has 79 columns and 30 rows";
+
+// Alone on its console, as a double-click starts it: the line stays, with the prompt
+// below it, until a key; Ctrl-C is a key there, and a key typed before is not.
+TEST(SayRefusal, AloneItWaitsForAKeyBelowTheLine) {
+  FakeConsole fake(30, 79);
+  fake.processes = 1;
+  fake.block_when_empty = true;
+  fake.type("x");  // typed before the prompt was there
+  std::atomic<bool> returned{false};
+  bool waited = false;
+  DWORD mode_while_waiting = 0;
+  std::thread user([&] {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!fake.has_written(console::WindowsHost::close_prompt) && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waited = !returned;
+    mode_while_waiting = fake.input_mode;
+    fake.ctrl_c();
+  });
+  console::say_refusal(too_small, fake);
+  returned = true;
+  user.join();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(fake.written, too_small + "\r\n" + console::WindowsHost::close_prompt);
+  EXPECT_EQ(mode_while_waiting, FakeConsole::initial_input_mode & ~DWORD{ENABLE_PROCESSED_INPUT});
+  EXPECT_EQ(fake.input_mode, FakeConsole::initial_input_mode);
+  EXPECT_EQ(fake.events_left(), 0u);
+}
+
+struct SharedCase {
+  const char* name;
+  DWORD processes;
+  bool input_is_console;
+  bool output_is_console;
+};
+
+void PrintTo(const SharedCase& c, std::ostream* out) { *out << c.name; }
+
+class SayRefusalAndGo : public testing::TestWithParam<SharedCase> {};
+
+// Started from a shell, which keeps the line, or with no console to wait on: the line
+// and no wait (the fake fails a wait, so one would show as ran_out).
+TEST_P(SayRefusalAndGo, WritesTheLineOnly) {
+  FakeConsole fake(30, 79);
+  fake.processes = GetParam().processes;
+  fake.input_is_console = GetParam().input_is_console;
+  fake.output_is_console = GetParam().output_is_console;
+  console::say_refusal(too_small, fake);
+  EXPECT_EQ(fake.written, too_small + "\r\n");
+  EXPECT_FALSE(fake.ran_out);
+  EXPECT_EQ(fake.input_mode, FakeConsole::initial_input_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SayRefusalAndGo,
+                         testing::Values(SharedCase{"started from a shell", 2, true, true},
+                                         SharedCase{"process count unknown", 0, true, true},
+                                         SharedCase{"alone with input from a file", 1, false, true},
+                                         SharedCase{"alone with standard error in a file", 1, true, false}));
 
 }  // namespace

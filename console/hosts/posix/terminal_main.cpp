@@ -94,7 +94,7 @@ void restore_after_sanitizer_report() { tcsetattr(STDIN_FILENO, TCSANOW, &modes_
 int program_main(const char* program_name, const std::function<void(Console&)>& program) {
   if (std::optional<std::string> why = refusal(program_name)) {
     say(*why);
-    return 0;
+    return refusal_exit_status;
   }
   int signal = 0;
   {
@@ -107,7 +107,7 @@ int program_main(const char* program_name, const std::function<void(Console&)>& 
                    program_name, environment_charset());
     } catch (const std::exception& failure) {
       say(std::string(program_name) + ": cannot take over the terminal: " + failure.what());
-      return 0;
+      return refusal_exit_status;
     }
     signal = run_on(*host, program);
   }

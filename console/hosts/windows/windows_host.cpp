@@ -103,7 +103,7 @@ void WindowsHost::set_up() {
   saved = before;
   // Asked as the program starts: a Ctrl-C event reaches every process on the console,
   // and a shell it ends would leave the program alone by its end.
-  alone_on_console_ = io_.console_process_count() == 1;
+  alone_on_console_ = alone_on_console(io_);
   break_requested = false;
   termination_event = -1;
   host_finished = false;
@@ -166,21 +166,10 @@ void WindowsHost::keep_window_open() {
   // A key typed before the line was there does not close the window.
   io_.flush_input(input_);
   break_requested = false;
-  for (;;) {
-    DWORD woke = io_.wait(input_, wake_, INFINITE);
-    if (woke == WAIT_OBJECT_0 + 1) {
-      io_.reset_event(wake_);
-      if (ending()) return;  // Ctrl-Break, or the window closed
-      continue;
-    }
-    if (woke != WAIT_OBJECT_0) return;
-    std::array<INPUT_RECORD, 16> records{};
-    DWORD got = 0;
-    if (!io_.read_input(input_, records.data(), static_cast<DWORD>(records.size()), &got)) return;
-    for (DWORD i = 0; i < got; ++i) {
-      if (records[i].EventType == KEY_EVENT && key_from_event(records[i].Event.KeyEvent)) return;
-    }
-  }
+  wait_for_key_press(io_, input_, wake_, [this] {
+    io_.reset_event(wake_);
+    return ending();  // Ctrl-Break, or the window closed
+  });
 }
 
 void WindowsHost::finish() {

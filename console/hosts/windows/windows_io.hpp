@@ -44,4 +44,8 @@ class WindowsIo {
 // The system's own calls.
 WindowsIo& system_windows_io();
 
+// A console made for this program alone (started from Explorer) closes the moment the
+// program exits, so every way out there waits for a key first.
+inline bool alone_on_console(WindowsIo& io) { return io.console_process_count() == 1; }
+
 }  // namespace console

@@ -1,5 +1,7 @@
 #include "console/hosts/windows/windows_keys.hpp"
 
+#include <array>
+
 #include "console/render/cp437.hpp"
 
 namespace console {
@@ -51,8 +53,10 @@ std::optional<Key> key_from_event(const KEY_EVENT_RECORD& event) {
   bool shift = (state & SHIFT_PRESSED) != 0;
   // Alt with a key is a key without a character, as on the terminal, Enter and Backspace
   // included; a key that has a scan code keeps it, as a terminal's modifier does. AltGr
-  // (Ctrl and Alt together) types characters.
-  if (alt && !ctrl) return Key{0, scan_of(event.wVirtualKeyCode)};
+  // (Ctrl and Alt together) exists to type printable characters: with a control
+  // character it is Ctrl and Alt, as wine gives a terminal's ESC DEL (0x7F, both held).
+  bool control_character = c < 0x20 || c == 0x7F;
+  if (alt && (!ctrl || control_character)) return Key{0, scan_of(event.wVirtualKeyCode)};
   // Some consoles give these keys no character.
   switch (event.wVirtualKeyCode) {
     case VK_ESCAPE: return Key{key_escape, 0};
@@ -69,6 +73,23 @@ std::optional<Key> key_from_event(const KEY_EVENT_RECORD& event) {
   if (c < 0x80) return Key{static_cast<std::uint8_t>(c), 0};
   int code = utf8_to_cp437(c);
   return Key{static_cast<std::uint8_t>(code < 0 ? 0 : code), 0};
+}
+
+void wait_for_key_press(WindowsIo& io, HANDLE input, HANDLE wake, const std::function<bool()>& woken) {
+  for (;;) {
+    DWORD woke = io.wait(input, wake, INFINITE);
+    if (woke == WAIT_OBJECT_0 + 1) {
+      if (woken()) return;
+      continue;
+    }
+    if (woke != WAIT_OBJECT_0) return;
+    std::array<INPUT_RECORD, 16> records{};
+    DWORD got = 0;
+    if (!io.read_input(input, records.data(), static_cast<DWORD>(records.size()), &got)) return;
+    for (DWORD i = 0; i < got; ++i) {
+      if (records[i].EventType == KEY_EVENT && key_from_event(records[i].Event.KeyEvent)) return;
+    }
+  }
 }
 
 }  // namespace console

@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -22,11 +21,6 @@ std::size_t stack_reserved() {
   ULONG_PTR high = 0;
   GetCurrentThreadStackLimits(&low, &high);
   return static_cast<std::size_t>(high - low);
-}
-
-void say(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
 }
 
 // A crash leaves the console as it found it before the process goes.
@@ -53,8 +47,8 @@ void install_crash_handlers() {
 int program_main(const char* program_name, const std::function<void(Console&)>& program) {
   WindowsIo& io = system_windows_io();
   if (std::optional<std::string> why = windows_refusal(program_name, io, stack_reserved())) {
-    say(*why);
-    return 0;
+    say_refusal(*why, io);
+    return refusal_exit_status;
   }
   install_crash_handlers();
   int event = 0;
@@ -64,11 +58,12 @@ int program_main(const char* program_name, const std::function<void(Console&)>& 
       host.emplace(io.window_size(io.std_handle(STD_OUTPUT_HANDLE)).value_or(ConsoleSize{Screen::columns, Screen::rows}),
                    io, program_name);
     } catch (const NoVirtualTerminal&) {
-      say(std::string(program_name) + ": needs a console that takes escape sequences (Windows 10 or later)");
-      return 0;
+      say_refusal(std::string(program_name) + ": needs a console that takes escape sequences (Windows 10 or later)",
+                  io);
+      return refusal_exit_status;
     } catch (const std::exception& failure) {
-      say(std::string(program_name) + ": cannot take over the console: " + failure.what());
-      return 0;
+      say_refusal(std::string(program_name) + ": cannot take over the console: " + failure.what(), io);
+      return refusal_exit_status;
     }
     ProgramExit exit = run_session(*host, program);
     HostEvent late = host->poll_interrupt();

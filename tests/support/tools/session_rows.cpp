@@ -81,6 +81,11 @@ int print_session(std::string_view form, const char* path) {
   std::string keys;
   std::string out;
   if (form == "--steps") out += session->program + "\t" + std::to_string(session->rows) + "\t\n";
+  if (form == "--tokens") {
+    out += "plays";
+    for (const std::string& tag : session->plays) out += " " + tag;
+    out += "\n";
+  }
   for (const std::string& step : session->steps) {
     keys += step;
     if (form == "--steps") out += session->program + "\t" + std::to_string(session->rows) + "\t" + keys + "\n";
