@@ -530,7 +530,13 @@ int Renderer::hand_back_row(const Screen& screen) const {
   return last_row < terminal_rows_ ? last_row + 1 : 0;
 }
 
-std::string Renderer::finish(const Screen& screen) { return frame(screen) + hand_back(screen); }
+// In this order: the operands of + may be evaluated either way round, and hand_back
+// forgets the picture the frame is drawn against.
+std::string Renderer::finish(const Screen& screen) {
+  std::string out = frame(screen);
+  out += hand_back(screen);
+  return out;
+}
 
 std::string Renderer::hand_back(const Screen& screen) {
   std::string out;

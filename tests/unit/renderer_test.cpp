@@ -437,4 +437,20 @@ TEST(Renderer, FinishLeavesTheCursorBelowTheLastNonBlankRow) {
   }
 }
 
+// The last frame is drawn against the picture, and only then is the terminal handed back:
+// the last change goes out as a change, not as a repaint of a forgotten screen.
+TEST(Renderer, FinishIsTheLastFrameThenTheHandBack) {
+  Rig finished, stepwise;
+  for (Rig* rig : {&finished, &stepwise}) {
+    draw_menu(rig->screen);
+    rig->flush();
+    print_at(rig->screen, 9, 1, "Error 6  at pgm-ctr: 57 ");
+  }
+  std::string expected = stepwise.renderer.frame(stepwise.screen);
+  expected += stepwise.renderer.hand_back(stepwise.screen);
+  std::string out = finished.renderer.finish(finished.screen);
+  EXPECT_EQ(out, expected);
+  EXPECT_LT(out.size(), 100u) << "the last change only";
+}
+
 }  // namespace
