@@ -23,6 +23,7 @@
 
 #include "tests/e2e/pane_text.hpp"
 #include "tests/e2e/tmux_session.hpp"
+#include "tests/support/session_keys.hpp"
 
 namespace {
 
@@ -194,34 +195,107 @@ TEST_F(WineConsole, ArithIsRefusedOn79x24FromCmd) {
   EXPECT_FALSE(shows_joined(session, close_prompt, 0ms)) << "the shell keeps the line: no prompt";
 }
 
-TEST_F(WineConsole, ArithEveryToolOn80x24FromCmd) {
-  PaneOptions options = from_cmd();
-  options.rows = 24;
-  TmuxSession session(for_cmd(exe("arith")), options);
-  ASSERT_TRUE(session.wait_for("pressione a tecla da sua opcao", wine_timeout)) << joined(session.rows());
-  step(session, "1", "Valor de N");
-  step(session, "36O{BSpace}0{Enter}", "2  2  2   3  3  5");
-  step(session, "k", "pressione a tecla da sua opcao");
-  step(session, "2", "Valor do primeiro inteiro");
-  step(session, "123{Escape}1836311903{Enter}1134903170{Enter}", "= 2.084036199823433E+018");
-  step(session, "k", "pressione a tecla da sua opcao");
-  step(session, "3", "Quantidade de numeros");
-  step(session, "3{Enter}12{Enter}18{Enter}3{Left}30{Enter}", "Minimo multiplo comum =  180");
-  step(session, "k", "pressione a tecla da sua opcao");
-  step(session, "43{Enter}1{Enter}7{Enter}", "x = -2  +  7 t");
-  step(session, "k", "pressione a tecla da sua opcao");
-  type_keys(session, "x");
-  expect_ended_as_it_began(session);
-  EXPECT_FALSE(shows_joined(session, close_prompt, 0ms)) << "the shell keeps the screen: no line";
+// tmux's names for the key scripts' named keys.
+std::string_view tmux_name(key_script::Named key) {
+  using key_script::Named;
+  switch (key) {
+    case Named::enter: return "Enter";
+    case Named::escape: return "Escape";
+    case Named::backspace: return "BSpace";
+    case Named::tab: return "Tab";
+    case Named::left: return "Left";
+    case Named::right: return "Right";
+    case Named::up: return "Up";
+    case Named::down: return "Down";
+    case Named::f1: return "F1";
+    case Named::alt_x: return "M-x";
+    case Named::ctrl_c: return "C-c";
+  }
+  return "";
 }
 
-TEST_F(WineConsole, EisentestToAVerdictFromCmd) {
-  TmuxSession session(for_cmd(exe("eisentest")), from_cmd());
-  ASSERT_TRUE(session.wait_for("CRITERIO DE EISENSTEIN", wine_timeout)) << joined(session.rows());
-  step(session, " 3{Enter}1{Enter}2{Enter}2{Enter}1{Enter}2{Enter}0{Enter}",
-       "Podemos aplicar o Criterio de Eisenstein com o primo 2");
-  expect_ended_as_it_began(session);
-  EXPECT_FALSE(shows_joined(session, close_prompt, 0ms)) << "the shell keeps the screen: no line";
+// One step of a session file, key by key; wine's console takes no resize from a pane.
+void type_step(TmuxSession& session, const std::string& step) {
+  std::vector<key_script::Token> tokens = *key_script::parse(step);
+  for (const key_script::Token& token : tokens) {
+    if (token.kind == key_script::Token::Kind::character) session.type(std::string(1, token.character));
+    if (token.kind == key_script::Token::Kind::named) session.press({tmux_name(token.named)});
+  }
+}
+
+// What wine's console must show after each step of the session files that play
+// "wine" (tests/sessions/), started from cmd on a console of `rows` rows, or alone.
+struct WineSession {
+  std::string_view file;
+  bool alone;
+  int rows;
+  std::string_view first;                 // before any key
+  std::vector<std::string_view> shows;    // after each step
+};
+
+void PrintTo(const WineSession& c, std::ostream* out) { *out << c.file; }
+
+const std::vector<WineSession> wine_sessions = {
+    {"arith-every-tool", false, 24, "pressione a tecla da sua opcao",
+     {"Valor de N", "2  2  2   3  3  5", "pressione a tecla da sua opcao", "Valor do primeiro inteiro",
+      "Valor do segundo inteiro", "= 2.084036199823433E+018", "pressione a tecla da sua opcao",
+      "Quantidade de numeros", "Minimo multiplo comum =  180", "pressione a tecla da sua opcao",
+      "Forneca o valor de a", "x = -2  +  7 t", "pressione a tecla da sua opcao", ""}},
+    {"eisentest-verdict", false, 26, "CRITERIO DE EISENSTEIN",
+     {"Quantidade de termos nao nulos", "", "", "", "Podemos aplicar o Criterio de Eisenstein"}},
+    {"eisentest-error-stop", true, 26, "CRITERIO DE EISENSTEIN", {"Error 6"}},
+};
+
+class WineSessions : public testing::TestWithParam<WineSession> {
+ protected:
+  void SetUp() override {
+    if (windows_bin().empty()) GTEST_SKIP() << "ARITH_WINDOWS_BIN names no Windows build";
+  }
+};
+
+// Whole session files through a real console: every typed key, corrections included,
+// reaches the program, and the run ends as it should, alone on the console or from cmd.
+TEST_P(WineSessions, PlaysTheSessionFile) {
+  const WineSession& c = GetParam();
+  std::optional<key_script::Session> file;
+  for (auto& [name, session] : bench::session_files_playing("wine")) {
+    if (name == c.file) file = session;
+  }
+  ASSERT_TRUE(file) << c.file << " plays no \"wine\"";
+  ASSERT_EQ(file->steps.size(), c.shows.size()) << c.file << ": a text to wait for after each step";
+  PaneOptions options = c.alone ? alone() : from_cmd();
+  options.rows = c.rows;
+  TmuxSession session(c.alone ? exe(file->program) : for_cmd(exe(file->program)), options);
+  ASSERT_TRUE(session.wait_for(c.first, wine_timeout)) << joined(session.rows());
+  for (std::size_t i = 0; i < c.shows.size(); ++i) {
+    type_step(session, file->steps[i]);
+    if (!c.shows[i].empty()) {
+      EXPECT_TRUE(shows_joined(session, c.shows[i]))
+          << c.file << ": no \"" << c.shows[i] << "\" after " << file->steps[i] << "\n" << joined(session.rows());
+    }
+  }
+  if (c.alone) {
+    expect_kept_until_a_key(session);
+  } else {
+    expect_ended_as_it_began(session);
+    EXPECT_FALSE(shows_joined(session, close_prompt, 0ms)) << "the shell keeps the screen: no line";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WineSessions, testing::ValuesIn(wine_sessions),
+                         [](const auto& info) {
+                           std::string name(info.param.file);
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+// Every session file that plays "wine" has its texts here.
+TEST(WineSessionFiles, EachHasItsTexts) {
+  for (const auto& [name, session] : bench::session_files_playing("wine")) {
+    bool listed = false;
+    for (const WineSession& c : wine_sessions) listed = listed || c.file == name;
+    EXPECT_TRUE(listed) << name << " plays \"wine\" but no texts say what wine must show";
+  }
 }
 
 TEST_F(WineConsole, ArithAloneKeepsItsLastScreenUntilAKey) {
@@ -250,13 +324,6 @@ TEST_F(WineConsole, ArithAloneCtrlCInTheLineEditor) {
   ASSERT_TRUE(session.wait_for("pressione a tecla da sua opcao", wine_timeout)) << joined(session.rows());
   step(session, "212", "Valor do primeiro inteiro : 12");
   type_keys(session, "{C-c}");
-  expect_kept_until_a_key(session);
-}
-
-TEST_F(WineConsole, EisentestAloneErrorStop) {
-  TmuxSession session(exe("eisentest"), alone());
-  ASSERT_TRUE(session.wait_for("CRITERIO DE EISENSTEIN", wine_timeout)) << joined(session.rows());
-  step(session, " 2{Enter}1{Enter}1{Enter}40000{Enter}0{Enter}", "Error 6");
   expect_kept_until_a_key(session);
 }
 

@@ -3,6 +3,7 @@
 The players besides the native tests, and what each types:
 
   windows            every step through the Windows console host under wine
+  wine               the real .exe files on wine's console in tmux, waiting for texts
   page               the browser page, in every engine, served and from its one file
   page-break         the page's session that ends with the break key, before "run again"
   page-after-break   the page's "run again" after that break
@@ -17,7 +18,7 @@ import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-TAGS = ("windows", "page", "page-break", "page-after-break", "cpus", "release", "bench")
+TAGS = ("windows", "wine", "page", "page-break", "page-after-break", "cpus", "release", "bench")
 ONE_FOR_EACH_PROGRAM = ("cpus", "release")
 JUST_ONE = ("page-break", "page-after-break")
 PROGRAMS = ("arith", "eisentest")

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/key_script.hpp"
@@ -34,24 +35,34 @@ inline std::string session_keys(const std::string& name) {
   return terminal_keys(read_or_stop(std::string(ARITH_SESSIONS_DIR) + "/" + name + ".keys"));
 }
 
-// The session files whose "plays:" line names tag, by file name (without .keys).
+// A session file that plays a tag: its name, program and every key as a terminal sends it.
 struct Tagged {
   std::string name;
   std::string program;
   std::string keys;
 };
 
-inline std::vector<Tagged> sessions_playing(const std::string& tag) {
+// The session files whose "plays:" line names tag, by file name (without .keys).
+inline std::vector<std::pair<std::string, key_script::Session>> session_files_playing(const std::string& tag) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(ARITH_SESSIONS_DIR)) {
     if (entry.path().extension() == ".keys") files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  std::vector<Tagged> found;
+  std::vector<std::pair<std::string, key_script::Session>> found;
   for (const std::filesystem::path& file : files) {
     key_script::Session session = read_or_stop(file.string());
-    if (std::find(session.plays.begin(), session.plays.end(), tag) == session.plays.end()) continue;
-    found.push_back({file.stem().string(), session.program, terminal_keys(session)});
+    if (std::find(session.plays.begin(), session.plays.end(), tag) != session.plays.end()) {
+      found.emplace_back(file.stem().string(), session);
+    }
+  }
+  return found;
+}
+
+inline std::vector<Tagged> sessions_playing(const std::string& tag) {
+  std::vector<Tagged> found;
+  for (const auto& [name, session] : session_files_playing(tag)) {
+    found.push_back({name, session.program, terminal_keys(session)});
   }
   return found;
 }
