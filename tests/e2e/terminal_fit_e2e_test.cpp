@@ -174,9 +174,9 @@ std::optional<std::string> notice_fault(const std::vector<std::string>& rows, in
 
 // Every size below 80 x 24, one row high included (where terminals ignore the region
 // reset, so it does not home the cursor): the notice whole and true, and nothing else.
-// Four panes share the sizes, a column in four each.
+// Eight panes share the sizes, a column in eight each.
 TEST(TerminalFitE2E, TheNoticeIsWholeAndTrueAtEverySizeBelow80x24) {
-  constexpr int panes = 4;
+  constexpr int panes = 8;
   auto sweep = [](int first_column) -> std::vector<std::string> {
     std::vector<std::string> faults;
     TmuxSession session(e2e::binary("arith"), pane(80, 25));
