@@ -11,6 +11,7 @@
 
 #include "tests/e2e/pane_text.hpp"
 #include "tests/e2e/tmux_session.hpp"
+#include "tests/e2e/unique_name.hpp"
 
 using e2e::PaneOptions;
 using e2e::TmuxSession;
@@ -220,7 +221,7 @@ TEST(ArithMenuE2E, RefusesAnUnfitTerminalWithOneLineAndStatusOne) {
 }
 
 TEST(ArithMenuE2E, RefusesWithoutAnyTerminal) {
-  std::string log = (std::filesystem::temp_directory_path() / ("arith-e2e-stderr-" + std::to_string(getpid()))).string();
+  std::string log = (std::filesystem::temp_directory_path() / e2e::unique_name("arith-e2e-stderr-")).string();
   std::filesystem::remove(log);
   e2e::CommandResult result = e2e::run_command({e2e::binary("arith")}, log);
   std::ifstream file(log);

@@ -13,6 +13,7 @@
 #include "tests/e2e/job_terminal.hpp"
 #include "tests/e2e/pane_text.hpp"
 #include "tests/e2e/tmux_session.hpp"
+#include "tests/e2e/unique_name.hpp"
 #include "tests/support/vt_emulator.hpp"
 
 using e2e::JobOptions;
@@ -24,8 +25,8 @@ using pane_text::joined;
 using pane_text::menu_prompt;
 
 // A folder holding pt_BR.ISO-8859-1, for LOCPATH; empty when localedef cannot make it.
-std::string latin1_locale_folder() {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("arith-latin1-" + std::to_string(getpid()));
+std::string make_latin1_locale_folder() {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / e2e::unique_name("arith-latin1-");
   std::filesystem::create_directories(folder);
   std::string command = "localedef -i pt_BR -f ISO-8859-1 '" + (folder / "pt_BR.ISO-8859-1").string() + "' 2>/dev/null";
   if (std::system(command.c_str()) != 0) {
@@ -33,6 +34,12 @@ std::string latin1_locale_folder() {
     return {};
   }
   return folder.string();
+}
+
+// Made once a test program.
+std::string latin1_locale_folder() {
+  static const std::string folder = make_latin1_locale_folder();
+  return folder;
 }
 
 std::size_t c1_bytes(std::string_view bytes) {

@@ -1,4 +1,5 @@
 #include "tests/e2e/tmux_session.hpp"
+#include "tests/e2e/unique_name.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -62,10 +63,7 @@ CommandResult run_command(const std::vector<std::string>& arguments, const std::
 
 namespace {
 
-std::string unique_socket_name() {
-  static std::atomic<int> counter{0};
-  return "arith-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
+std::string unique_socket_name() { return e2e::unique_name("arith-e2e-"); }
 
 std::string make_temp_dir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "arith-e2e-XXXXXX").string();

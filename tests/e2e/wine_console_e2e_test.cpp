@@ -23,6 +23,7 @@
 
 #include "tests/e2e/pane_text.hpp"
 #include "tests/e2e/tmux_session.hpp"
+#include "tests/e2e/unique_name.hpp"
 #include "tests/support/session_keys.hpp"
 
 namespace {
@@ -135,7 +136,7 @@ struct Outcome {
 
 // Without a console: standard input from /dev/null, the streams without CR.
 Outcome run_without_console(const std::vector<std::string>& arguments) {
-  std::string log = (std::filesystem::temp_directory_path() / ("wine-e2e-" + std::to_string(getpid()))).string();
+  std::string log = (std::filesystem::temp_directory_path() / e2e::unique_name("wine-e2e-")).string();
   std::filesystem::remove(log);
   e2e::CommandResult result = e2e::run_command(arguments, log);
   std::ifstream file(log);
