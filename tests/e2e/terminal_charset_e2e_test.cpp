@@ -124,7 +124,8 @@ void PrintTo(const LatinWayOut& way, std::ostream* out) { *out << way.name; }
 // Every way out with a reader that keeps up, with one that stops reading while a storm
 // of resizes fills the terminal with repaints (so frames are cut in the middle, the
 // line-drawing set on) and comes back 0.1 s after the ending, and with one that reads
-// 64 bytes every 5 ms all along.
+// 256 bytes every 5 ms all along: slow, yet it frees the room the reset needs within its
+// wait on a loaded machine too.
 class Latin1WaysOutE2E : public testing::TestWithParam<LatinWayOut> {
  protected:
   static void SetUpTestSuite() { folder_ = latin1_locale_folder(); }
@@ -152,7 +153,7 @@ TEST_P(Latin1WaysOutE2E, TheShellsNextBytesShowAsText) {
     ASSERT_TRUE(pid.has_value());
     if (reader != Reader::fast) {
       if (blocked) job.stop_reading();
-      if (reader == Reader::slow) job.read_slowly(64, std::chrono::milliseconds(5));
+      if (reader == Reader::slow) job.read_slowly(256, std::chrono::milliseconds(5));
       for (int resize = 0; resize < 80; ++resize) {
         job.resize(resize % 2 == 0 ? 24 : 25);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));

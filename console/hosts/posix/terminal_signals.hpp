@@ -45,8 +45,9 @@ void unblock_handled_signals(TerminalIo& io);
 
 // What a crash signal puts back before it dies as it would have: the modes, the
 // character set, the scroll region, the cursor and the output flags. The reset waits
-// crash_reset_wait at most for a terminal that is not being read.
-inline constexpr std::chrono::milliseconds crash_reset_wait{200};
+// crash_reset_wait at most for a terminal that is not being read: the write deadline
+// of every other way out.
+inline constexpr std::chrono::milliseconds crash_reset_wait{500};
 void restore_after_crash(TerminalIo& io) noexcept;
 
 // The crash signals restore the terminal as above, then die as they would have.
