@@ -66,10 +66,21 @@ def run_command(command, log, env, cwd):
         command = [sys.executable, str(LEFTOVERS), "--report"] + command
     process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
                                stdin=subprocess.DEVNULL, env=env, cwd=cwd, start_new_session=True)
+    RUNNING.add(process.pid)
     try:
         return process.wait()
     finally:
+        RUNNING.discard(process.pid)
         end_group(process.pid)
+
+
+# The process groups of the commands running now, ended when the runner is stopped.
+RUNNING = set()
+
+
+def end_running():
+    for group in list(RUNNING):
+        end_group(group)
 
 
 def call(command, log, env, cwd=None):
@@ -169,7 +180,7 @@ class Runner:
                     step.status = "running"
                     self.used += self.cost(step)
                     self.alone_running = step.alone
-                    thread = threading.Thread(target=self.execute, args=(step,))
+                    thread = threading.Thread(target=self.execute, args=(step,), daemon=True)
                     thread.start()
                     threads.append(thread)
                 self.lock.wait(timeout=1)
