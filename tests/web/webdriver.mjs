@@ -25,14 +25,25 @@ function freePort() {
   });
 }
 
-// A virtual display on a free number, which Xvfb prints once it is up.
-function startDisplay() {
-  const child = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+// A virtual display, which Xvfb names once it is up. Its number is drawn at random, and
+// drawn again when it is taken: Xvfb takes a display lock for stale when the process that
+// holds it is in another PID namespace, as every step of ./test is.
+function startDisplay(tries = 20) {
+  const number = 100 + Math.floor(Math.random() * 30000);
+  const child = spawn('Xvfb', [`:${number}`, '-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'pipe', 'ignore'] });
   return new Promise((resolve, reject) => {
+    let up = false;
     child.on('error', reject);
-    child.on('exit', (code) => reject(new Error(`Xvfb stopped (${code})`)));
-    createInterface({ input: child.stdout }).once('line', (line) => resolve({ child, name: `:${line.trim()}` }));
+    child.on('exit', (code) => {
+      if (up) return;  // stopped after its run
+      if (tries > 1) resolve(startDisplay(tries - 1));
+      else reject(new Error(`Xvfb stopped (${code})`));
+    });
+    createInterface({ input: child.stdout }).once('line', (line) => {
+      up = true;
+      resolve({ child, name: `:${line.trim()}` });
+    });
   });
 }
 
