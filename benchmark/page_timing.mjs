@@ -2,7 +2,9 @@
 // page (the same terminal, font and options, echoing keys itself), measured in the same
 // run, with the ratio. Figures, not gates: they move with the machine's load.
 // - Load over a slow network (1.6 Mbps down, 150 ms latency, DevTools emulation): from
-//   navigation to the arith menu on the screen, and to the bare page's first frame; the
+//   navigation to the arith menu on the screen, and to the bare page's first frame; then
+//   to the program taking keys (the menu is painted before the program's code arrives;
+//   keys typed on it wait for the program), where the bare page takes them at once; the
 //   choice page, and the same site sent uncompressed, beside them.
 // - Key to paint: from a real key event to the frame that shows its echo, on the page
 //   (through the program) and on the bare page.
@@ -32,7 +34,8 @@ function figure(name, ours, bare, unit) {
 }
 
 // One navigation from an empty cache over the slow network; ms from its start to the
-// first screen (the page's menu, or the bare page's first frame), or to the choice.
+// first screen (the page's menu, or the bare page's first frame) and to the program's
+// first key wait, or to the choice.
 async function slowLoad(browser, url, choice) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -45,8 +48,9 @@ async function slowLoad(browser, url, choice) {
   let ms;
   if (!choice) {
     await waitForState(page, ['waiting'], 60000);
-    await page.waitForFunction(() => performance.getEntriesByName('first-screen').length > 0);
-    ms = await page.evaluate(() => performance.getEntriesByName('first-screen')[0].startTime);
+    await page.waitForFunction(() => performance.getEntriesByName('program-ready').length > 0);
+    ms = await page.evaluate(() => Object.fromEntries(['first-screen', 'program-ready']
+      .map((name) => [name, performance.getEntriesByName(name)[0].startTime])));
   } else {
     // When the choice's text was painted (Element Timing, on its first line).
     ms = await page.evaluate(() => new Promise((resolve) => {
@@ -63,20 +67,26 @@ async function slowLoad(browser, url, choice) {
 async function slowNetwork(browser, bare) {
   const compressed = await serve(site);
   const plain = await serve(site, ['--plain']);
-  const times = { menu: [], bare: [], choice: [] };
+  const times = { menu: [], ready: [], bare: [], bareReady: [], choice: [] };
   // In turn, so that both meet the same machine load.
   for (let round = 0; round < 3; round++) {
-    times.menu.push(await slowLoad(browser, `${compressed.origin}/?program=arith`, false));
-    times.bare.push(await slowLoad(browser, `${bare.origin}/echo.html`, false));
+    const page = await slowLoad(browser, `${compressed.origin}/?program=arith`, false);
+    const echo = await slowLoad(browser, `${bare.origin}/echo.html`, false);
+    times.menu.push(page['first-screen']);
+    times.ready.push(page['program-ready']);
+    times.bare.push(echo['first-screen']);
+    times.bareReady.push(echo['program-ready']);
     times.choice.push(await slowLoad(browser, `${compressed.origin}/`, true));
   }
-  const uncompressed = await slowLoad(browser, `${plain.origin}/?program=arith`, false);
+  const uncompressed = (await slowLoad(browser, `${plain.origin}/?program=arith`, false))['first-screen'];
   compressed.stop();
   plain.stop();
   const ms = (values) => values.map(Math.round).join(', ');
-  console.log(`     1.6 Mbps, 150 ms: arith menu ${ms(times.menu)} ms, bare page ${ms(times.bare)} ms, ` +
-    `choice page ${ms(times.choice)} ms; the menu uncompressed ${Math.round(uncompressed)} ms`);
+  console.log(`     1.6 Mbps, 150 ms: arith menu ${ms(times.menu)} ms, taking keys ${ms(times.ready)} ms, ` +
+    `bare page ${ms(times.bare)} ms, choice page ${ms(times.choice)} ms; the menu uncompressed ` +
+    `${Math.round(uncompressed)} ms`);
   figure('load at 1.6 Mbps, 150 ms (median of 3)', median(times.menu), median(times.bare), 'ms');
+  figure('  to the program taking keys', median(times.ready), median(times.bareReady), 'ms');
 }
 
 // Watches the terminal's rows: each key's time to the render that changed them.
@@ -92,10 +102,13 @@ function watchKeyToPaint() {
 }
 
 // The same terminal with the page's options (a blinking cursor keeps frames coming, which
-// decides when an echo can paint), echoing each key itself.
+// decides when an echo can paint), echoing each key itself. Its script and font are asked
+// for at once, as a page written for speed would.
 function echoPage(fontSize) {
   const name = (pattern) => readdirSync(site).find((file) => pattern.test(file) && !/\.(gz|br)$/.test(file));
   return `<!doctype html><html lang="pt"><head><meta charset="utf-8"><title>echo</title>
+<link rel="modulepreload" href="${name(/^xterm\.\w+\.js$/)}">
+<link rel="preload" as="font" crossorigin href="${name(/^screen-font\.\w+\.woff2$/)}">
 <link rel="stylesheet" href="${name(/^xterm\.\w+\.css$/)}">
 <style>@font-face { font-family: "Screen Glyphs"; src: url("${name(/^screen-font\.\w+\.woff2$/)}"); }</style></head>
 <body style="background:#000"><main><div id="terminal"></div><script type="module">
@@ -110,7 +123,10 @@ const terminal = new Terminal({
 terminal.open(document.getElementById('terminal'));
 terminal.onData((data) => terminal.write(data));
 terminal.focus();
-terminal.write('pronto', () => requestAnimationFrame(() => performance.mark('first-screen')));
+terminal.write('pronto', () => requestAnimationFrame(() => {
+  performance.mark('first-screen');
+  performance.mark('program-ready');
+}));
 document.body.dataset.state = 'waiting';
 </script></main></body></html>`;
 }
@@ -209,6 +225,8 @@ async function lighthouseMobile(browser, bare) {
       ` TBT ${audits['total-blocking-time'].displayValue}`);
   }
   figure('lighthouse mobile performance (median of 3)', score(middle(runs.page)), score(middle(runs.bare)), 'points');
+  const lcp = (lhrs) => middle(lhrs).audits['largest-contentful-paint'].numericValue;
+  figure('lighthouse mobile LCP (the median run)', lcp(runs.page), lcp(runs.bare), 'ms');
 }
 
 const { browser, close } = await launch(modules, chromium);

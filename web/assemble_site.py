@@ -8,7 +8,8 @@
   WebAssembly inlined, which works opened from the disk (file://).
 
 Usage: assemble_site.py <parts folder> <site folder> <one-file page>
-(the parts folder holds the version in a file "version")
+(the parts folder holds the version in a file "version", and the programs' first
+screens in "first-frames.json")
 """
 import base64
 import gzip
@@ -31,7 +32,7 @@ PROGRAMS = ["arith", "eisentest"]
 PROGRAM_MODULES = [f"{program}-program.js" for program in PROGRAMS]
 PROGRAM_CODE = [f"{program}-program.wasm" for program in PROGRAMS]
 # In an order where every file comes after the files it names.
-HASHED = PROGRAM_CODE + ["screen-font.woff2", "xterm.css", "page.css", "page.js"] + MODULES + PROGRAM_MODULES
+HASHED = PROGRAM_CODE + ["screen-font.woff2", "xterm.css", "page.js"] + MODULES + PROGRAM_MODULES
 # The licences the page's "about" line links: the programs', xterm.js's and the font's.
 LICENCES = ["LICENSE.txt", "xterm-LICENSE.txt", "screen-font-LICENSE.txt"]
 PLAIN = ["index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png"] + LICENCES
@@ -53,16 +54,22 @@ def module_name(file):
     return file.removesuffix(".js")
 
 
-def page_html(parts, imports):
-    """index.html with its import map (module name to URL) and its module preloads."""
-    html = (parts / "index.html").read_text()
-    # xterm.js and the program's own files are named first in index.html, the largest first.
+def page_html(parts, imports, style):
+    """index.html with its import map (module name to URL), its module preloads and its
+    style inside it: a page that waits for no style sheet paints its text at once."""
+    if "</style" in style.lower():
+        sys.exit("assemble_site: the style holds </style")
+    html = inline((parts / "index.html").read_text(), r'<link rel="stylesheet" href="page.css">',
+                  f"<style>\n{style}</style>")
+    # xterm.js and the font are named in index.html itself, the program's own files too.
     preloads = json.dumps([["modulepreload", name] for name in MODULES if name != "xterm.js"])
     version = (parts / "version").read_text().strip()
+    # Inside a script element: no "<" may close it.
+    first_frames = (parts / "first-frames.json").read_text().strip().replace("<", "\\u003c")
     if not re.fullmatch(r"\d+\.\d+\.\d+", version):
         sys.exit(f"assemble_site: the version is {version!r}")
     for marker, text in [("@IMPORT_MAP@", json.dumps({"imports": imports}, indent=1)), ("@MODULE_PRELOADS@", preloads),
-                         ("@VERSION@", version)]:
+                         ("@VERSION@", version), ("@FIRST_FRAMES@", first_frames)]:
         if html.count(marker) != 1:
             sys.exit(f"assemble_site: index.html holds {marker} {html.count(marker)} times")
         html = html.replace(marker, text)
@@ -74,7 +81,8 @@ def build_site(parts, site):
     contents = {}
     for name in HASHED + PLAIN:
         if name == "index.html":
-            data = page_html(parts, {module_name(name): f"./{name}" for name in MODULES + PROGRAM_MODULES}).encode()
+            data = page_html(parts, {module_name(name): f"./{name}" for name in MODULES + PROGRAM_MODULES},
+                             (parts / "page.css").read_text()).encode()
         else:
             data = (parts / name).read_bytes()
         if name.endswith(TEXT):
@@ -130,17 +138,15 @@ def build_single(parts, out):
     read = lambda name: (parts / name).read_text()
     imports = {module_name(name): data_url("text/javascript", (parts / name).read_bytes())
                for name in MODULES + PROGRAM_MODULES}
-    html = page_html(parts, imports)
     style = read("xterm.css") + "\n" + reference("screen-font.woff2").sub(
         data_url("font/woff2", (parts / "screen-font.woff2").read_bytes()), read("page.css"))
+    html = page_html(parts, imports, style)
     script = read("page.js")
-    for text, closing in [(style, "</style"), (script, "</script")]:
-        if closing in text.lower():
-            sys.exit(f"assemble_site: an inlined part holds {closing}")
+    if "</script" in script.lower():
+        sys.exit("assemble_site: page.js holds </script")
     html = inline(html, r'<link rel="manifest"[^>]*>\n', "")
     html = inline(html, r'<link rel="icon"[^>]*>',
                   f'<link rel="icon" href="{data_url("image/png", (parts / "icon-192.png").read_bytes())}">')
-    html = inline(html, r'<link rel="stylesheet" href="page.css">', f"<style>\n{style}</style>")
     html = inline(html, r'<script id="program-preloads">.*?</script>\n', "")
     # "./" from a file is its folder's listing: the choice is this same file without a program.
     html, links = re.subn(r'href="\./"', 'href="?"', html)

@@ -9,8 +9,7 @@ import { setUpTouchBar } from 'touch-bar';
 import { takeTextInput } from 'text-input';
 import { followKeyboard } from 'keyboard-view';
 
-// xterm.js is imported in startProgram, so that the program's code compiles while
-// xterm.js still arrives.
+// xterm.js is imported in startProgram, before the program's code is asked for.
 let Terminal = null;
 
 // By the numbers run_program returns (RunOutcome in programs.cpp).
@@ -38,7 +37,11 @@ let textInput = null;
 let pendingWrites = 0;
 let running = false;
 let failed = false;
+// The program's first screen is painted before its code has arrived (paintFirstScreen);
+// what is typed on it meanwhile waits for the program.
+let paintedAhead = false;
 let firstScreenMarked = false;
+let programReadyMarked = false;
 const input = new InputQueue(showState);
 
 function showState() {
@@ -47,9 +50,13 @@ function showState() {
   else if (!running && pendingWrites === 0) state = 'ended';
   else if (running && input.waitsForKey() && pendingWrites === 0) state = 'waiting';
   body.dataset.state = state;
-  if (state === 'waiting' && !firstScreenMarked) {
-    firstScreenMarked = true;
-    requestAnimationFrame(() => performance.mark('first-screen'));
+  if (state === 'waiting' && !programReadyMarked) {
+    programReadyMarked = true;
+    requestAnimationFrame(() => {
+      if (!firstScreenMarked) performance.mark('first-screen');
+      firstScreenMarked = true;
+      performance.mark('program-ready');
+    });
   }
 }
 
@@ -176,7 +183,7 @@ function openTerminal() {
   new ResizeObserver(refit).observe($('screen-box'));
   const encoder = new TextEncoder();
   terminal.onData((data) => {
-    if (running) input.push(encoder.encode(data));
+    if (running || paintedAhead) input.push(encoder.encode(data));
   });
   textInput = takeTextInput($('terminal'), terminal);
   keyboard = followKeyboard(terminal,
@@ -238,9 +245,28 @@ function explainError() {
   return '';
 }
 
+// The screen as the module wrote it before it reached this page (web/first_frames.mjs).
+// The program's own first frame paints the same cells again, as it starts from a screen
+// it does not know.
+function paintFirstScreen(name) {
+  const frame = JSON.parse($('first-frames')?.textContent || '{}')[name];
+  if (typeof frame !== 'string') return;
+  paintedAhead = true;
+  firstScreenMarked = true;
+  terminal.write(frame, () => {
+    window.screenPaintedAhead = window.programScreen();
+    requestAnimationFrame(() => performance.mark('first-screen'));
+  });
+}
+
 async function run(module, name) {
-  input.clear();
-  terminal.reset();
+  // The first run keeps what was typed on the screen painted ahead, and that screen.
+  if (paintedAhead) {
+    paintedAhead = false;
+  } else {
+    input.clear();
+    terminal.reset();
+  }
   textInput.reset();
   $('run-again').hidden = true;
   $('status').textContent = '';
@@ -294,13 +320,15 @@ async function loadProgram(name) {
 
 // Resolves once the program's first run has started; rejects with what failed to load.
 export async function startProgram(name) {
-  const loading = loadProgram(name);
-  loading.catch(() => {});  // reported below, after the terminal's own failures
   try {
     ({ Terminal } = await import('xterm'));
   } catch (failure) {
     throw new Error(`o terminal, xterm.js (${failure?.message ?? failure})`);
   }
+  // The program's code comes second (see index.html): the screen needs xterm.js first.
+  window.askForProgramCode?.();
+  const loading = loadProgram(name);
+  loading.catch(() => {});  // reported below, after the terminal's own failures
   try {
     await stylesheetLoaded();
   } catch (failure) {
@@ -309,7 +337,16 @@ export async function startProgram(name) {
   // The terminal measures its cells from the font, so it must be there first.
   await document.fonts.load('16px "Screen Glyphs"');
   openTerminal();
-  const module = await loading;
+  paintFirstScreen(name);
+  let module;
+  try {
+    module = await loading;
+  } catch (failure) {
+    // A screen that will never take a key is not left standing; after the frame, which
+    // may still be on its way into the terminal.
+    terminal.write('\x1bc');
+    throw failure;
+  }
   $('run-again').addEventListener('click', () => run(module, name));
   run(module, name);
 }

@@ -121,6 +121,18 @@ void expect_kept_until_a_key(TmuxSession& session, int status = 0) {
   expect_ended_as_it_began(session, status);
 }
 
+// The tests end what wine started for them: its server and the programs it keeps
+// (services, the desktop), which would outlive the run by seconds.
+class StopWineAtTheEnd : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (!windows_bin().empty()) {
+      EXPECT_EQ(std::system("wineserver --kill && wineserver --wait"), 0);
+    }
+  }
+};
+[[maybe_unused]] testing::Environment* const stop_wine = testing::AddGlobalTestEnvironment(new StopWineAtTheEnd);
+
 class WineConsole : public testing::Test {
  protected:
   void SetUp() override {

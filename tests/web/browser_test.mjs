@@ -25,6 +25,15 @@ const PAGE_SESSIONS = sessionsPlaying('page');
 const [ARITH_BREAK] = sessionsPlaying('page-break');
 const [AFTER_BREAK] = sessionsPlaying('page-after-break');
 
+// The screen the page paints while the program's code still arrives is the program's own
+// first screen, cell for cell.
+async function paintedAhead(page, program) {
+  const ahead = await page.evaluate(() => window.screenPaintedAhead ?? null);
+  if (ahead === null) return ['nothing was painted before the program ran'];
+  const want = reference(program, '');
+  return differences({ ...ahead, state: want.state }, want);
+}
+
 async function playSession(page, session) {
   check(session.name, await sessionProblems(page, session, reference));
 }
@@ -144,9 +153,15 @@ async function aboutLine(browser, origin) {
 const server = await serve(site);
 const { browser, close } = await launchEngine(engine, modules, chromium);
 try {
+  const paintChecked = new Set();
   for (const session of PAGE_SESSIONS) {
     const opened = await openProgram(browser, server.origin, `index.html?program=${session.program}`);
     await waitForState(opened.page, ['waiting', 'ended']);
+    if (!paintChecked.has(session.program)) {
+      paintChecked.add(session.program);
+      check(`${session.program}: the screen painted before its code arrived is its first screen`,
+        await paintedAhead(opened.page, session.program));
+    }
     await playSession(opened.page, session);
     checkQuiet(`${session.program}: no page error, no failed request, nothing loaded from elsewhere`, opened);
     await opened.page.close();

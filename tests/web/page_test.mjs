@@ -412,9 +412,11 @@ async function offline(context) {
   await page.close();
 }
 
-// A file that does not arrive: the page says which and what to do.
+const ARITH_CODE = /\/arith-program\.[0-9a-f]+\.wasm$/;
+// A file that does not arrive: the page says which and what to do, and leaves no screen
+// that will never take a key.
 const LOSSES = [
-  { blocked: /\/arith-program\.[0-9a-f]+\.wasm$/, said: 'o código do programa' },
+  { blocked: ARITH_CODE, said: 'o código do programa' },
   { blocked: /\/xterm\.[0-9a-f]+\.js$/, said: 'Verifique a conexão' },
 ];
 
@@ -427,10 +429,34 @@ async function loadFailures(context, origin) {
     await page.goto(`${origin}/?program=arith`);
     await waitForState(page, ['failed', 'waiting']);
     const message = await page.$eval('#load-error', (element) => (element.hidden ? '' : element.textContent));
-    check(`a lost ${blocked.source.replace(/\\/g, '')} is explained on the page`,
-      message.includes(said) ? [] : [`the page says ${JSON.stringify(message)}`]);
+    // With no terminal there is no screen either.
+    const left = await page.evaluate(() => (document.querySelector('.xterm') ? window.programScreen().rows.join('').trim() : ''));
+    check(`a lost ${blocked.source.replace(/\\/g, '')} is explained on the page, with no screen left`,
+      [...(message.includes(said) ? [] : [`the page says ${JSON.stringify(message)}`]),
+        ...(left === '' ? [] : [`the screen still shows ${JSON.stringify(left.slice(0, 60))}…`])]);
     await page.close();
   }
+}
+
+// Keys typed on the menu painted ahead, while the program's code is held back, reach the
+// program once it runs: none is lost, none comes twice.
+async function typedBeforeTheCode(context, origin) {
+  const page = await context.newPage();
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  const held = [];
+  page.on('request', (request) => (ARITH_CODE.test(request.url()) ? held.push(request) : request.continue()));
+  await page.goto(`${origin}/?program=arith`);
+  await page.waitForFunction(() => window.screenPaintedAhead !== undefined);
+  await page.focus('#terminal textarea');
+  await page.keyboard.type('112');
+  const before = await page.evaluate(() => document.body.dataset.state);
+  for (const request of held) await request.continue();
+  await waitForState(page, ['waiting', 'ended']);
+  check('keys typed on the menu before the program\'s code arrives reach the program once, in order',
+    [...(before === 'loading' ? [] : [`the program ran before its code was let through (${before})`]),
+      ...sameScreen(await pageScreen(page), 'arith', '112')]);
+  await page.close();
 }
 
 const server = await serve(site);
@@ -447,6 +473,7 @@ try {
   await touchBar(context, server.origin);
   await screenReader(context, server.origin);
   await loadFailures(await browser.createBrowserContext(), server.origin);
+  await typedBeforeTheCode(await browser.createBrowserContext(), server.origin);
   await oneFile(context);
   await offline(context);
 } catch (error) {

@@ -47,6 +47,18 @@ function startDisplay(tries = 20) {
   });
 }
 
+function stopped(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const kill = setTimeout(() => child.kill('SIGKILL'), 5000);
+    child.once('exit', () => {
+      clearTimeout(kill);
+      resolve();
+    });
+    child.kill('SIGTERM');
+  });
+}
+
 // The page's side of a call: a function and its arguments, the answer by the callback.
 const wrap = (fn) => `const done = arguments[arguments.length - 1];
 Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
@@ -142,9 +154,9 @@ export async function launchWebKit() {
       return new Page(driver, sessionId);
     },
   };
+  // Ended and waited for, so that nothing of the run outlives it.
   const close = async () => {
-    server.kill('SIGTERM');
-    display.child.kill('SIGTERM');
+    await Promise.all([server, display.child].map(stopped));
   };
   return { browser, close };
 }
