@@ -38,11 +38,15 @@ let pendingWrites = 0;
 let running = false;
 let failed = false;
 // The program's first screen is painted before its code has arrived (paintFirstScreen);
-// what is typed on it meanwhile waits for the program.
+// what is typed on it meanwhile waits for the program's first key wait, when the program
+// has drawn that screen itself, so that the keys meet the screen they were typed on.
 let paintedAhead = false;
+let typedAhead = null;
 let firstScreenMarked = false;
 let programReadyMarked = false;
 const input = new InputQueue(showState);
+// The screen takes keys as the program's own: Ctrl-C, Tab and the rest go to it.
+const takesKeys = () => running || paintedAhead;
 
 function showState() {
   let state = 'running';
@@ -50,6 +54,11 @@ function showState() {
   else if (!running && pendingWrites === 0) state = 'ended';
   else if (running && input.waitsForKey() && pendingWrites === 0) state = 'waiting';
   body.dataset.state = state;
+  if (state === 'waiting' && typedAhead !== null) {
+    const keys = typedAhead;
+    typedAhead = null;
+    queueMicrotask(() => keys.forEach((bytes) => input.push(bytes)));
+  }
   if (state === 'waiting' && !programReadyMarked) {
     programReadyMarked = true;
     requestAnimationFrame(() => {
@@ -183,13 +192,15 @@ function openTerminal() {
   new ResizeObserver(refit).observe($('screen-box'));
   const encoder = new TextEncoder();
   terminal.onData((data) => {
-    if (running || paintedAhead) input.push(encoder.encode(data));
+    if (!takesKeys()) return;
+    if (typedAhead !== null) typedAhead.push(encoder.encode(data));
+    else input.push(encoder.encode(data));
   });
   textInput = takeTextInput($('terminal'), terminal);
   keyboard = followKeyboard(terminal,
     { main: document.querySelector('main'), box: $('screen-box'), above: $('more-above'), below: $('more-below') });
   attachPageKeys(terminal, {
-    running: () => running,
+    running: takesKeys,
     copy,
     leave: (step) => moveFocus($('terminal'), step),
   });
@@ -252,6 +263,7 @@ function paintFirstScreen(name) {
   const frame = JSON.parse($('first-frames')?.textContent || '{}')[name];
   if (typeof frame !== 'string') return;
   paintedAhead = true;
+  typedAhead = [];
   firstScreenMarked = true;
   terminal.write(frame, () => {
     window.screenPaintedAhead = window.programScreen();

@@ -439,24 +439,33 @@ async function loadFailures(context, origin) {
 }
 
 // Keys typed on the menu painted ahead, while the program's code is held back, reach the
-// program once it runs: none is lost, none comes twice.
+// program once it runs: none is lost, none comes twice, and Ctrl-C is the program's too.
+const TYPED_AHEAD = [
+  { keys: '112', type: (page) => page.keyboard.type('112') },
+  { keys: '{Ctrl-C}', type: (page) => chord(page, ['Control'], 'c') },
+];
+
 async function typedBeforeTheCode(context, origin) {
-  const page = await context.newPage();
-  await page.setBypassServiceWorker(true);
-  await page.setRequestInterception(true);
-  const held = [];
-  page.on('request', (request) => (ARITH_CODE.test(request.url()) ? held.push(request) : request.continue()));
-  await page.goto(`${origin}/?program=arith`);
-  await page.waitForFunction(() => window.screenPaintedAhead !== undefined);
-  await page.focus('#terminal textarea');
-  await page.keyboard.type('112');
-  const before = await page.evaluate(() => document.body.dataset.state);
-  for (const request of held) await request.continue();
-  await waitForState(page, ['waiting', 'ended']);
-  check('keys typed on the menu before the program\'s code arrives reach the program once, in order',
-    [...(before === 'loading' ? [] : [`the program ran before its code was let through (${before})`]),
-      ...sameScreen(await pageScreen(page), 'arith', '112')]);
-  await page.close();
+  const problems = [];
+  for (const { keys, type } of TYPED_AHEAD) {
+    const page = await context.newPage();
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    const held = [];
+    page.on('request', (request) => (ARITH_CODE.test(request.url()) ? held.push(request) : request.continue()));
+    await page.goto(`${origin}/?program=arith`);
+    await page.waitForFunction(() => window.screenPaintedAhead !== undefined);
+    await page.focus('#terminal textarea');
+    await type(page);
+    const before = await page.evaluate(() => document.body.dataset.state);
+    if (before !== 'loading') problems.push(`${keys}: the program ran before its code was let through (${before})`);
+    for (const request of held) await request.continue();
+    await waitForState(page, ['waiting', 'ended']);
+    problems.push(...sameScreen(await pageScreen(page), 'arith', keys).map((line) => `${keys}: ${line}`));
+    await page.close();
+  }
+  check('keys typed on the menu before the program\'s code arrives (Ctrl-C too) reach the program once, in order',
+    problems);
 }
 
 const server = await serve(site);
