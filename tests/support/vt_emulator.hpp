@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,21 @@ class VtEmulator {
     bytes_fed_ += bytes.size();
     for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
   }
+
+  // What each glyph, control byte or sequence did, with its length in bytes: for a count
+  // of where a frame's bytes go.
+  enum class Effect {
+    new_glyph,    // a glyph other than a blank, where the cell showed another
+    blank,        // a blank over a glyph
+    same_glyph,   // a glyph (a blank too) over the same glyph: a cursor move in effect
+    move,         // CR, BS, a line feed that does not scroll, CSI A/B/C/D/H
+    scroll_feed,  // a line feed on the scroll region's last row
+    erase,        // EL, ED
+    scroll_setup, // DECSTBM
+    charset,      // a switch of G0
+    other,
+  };
+  void listen(std::function<void(Effect, std::size_t)> listener) { listener_ = std::move(listener); }
 
   char32_t at(int row, int column) const { return cells_[index(row, column)]; }
   // Whether an erase or a glyph hit the cell since the last clear_marks().
@@ -53,9 +69,18 @@ class VtEmulator {
     erased_[k] = true;
   }
 
+  void tell(Effect effect, std::size_t bytes) {
+    if (listener_) listener_(effect, bytes);
+  }
+
   std::size_t step(std::string_view bytes, std::size_t i) {
     unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == 0x1b) return escape(bytes, i + 1);
+    if (byte == 0x1b) {
+      effect_ = Effect::other;
+      std::size_t end = std::max(escape(bytes, i + 1), i + 1);
+      tell(effect_, end - i);
+      return end;
+    }
     if (byte < 0x20 || byte == 0x7f) {
       control(byte);
       return i + 1;
@@ -69,29 +94,32 @@ class VtEmulator {
       if (lead >= 0x80 && lead <= 0x9F) {
         fault("C1 control " + std::to_string(lead));
       } else {
-        print(line_drawing_ ? dec_graphic(lead) : lead);
+        print(line_drawing_ ? dec_graphic(lead) : lead, 1);
       }
       return i + 1;
     }
     std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     if (length == 0 || i + length > bytes.size()) {
       fault("broken UTF-8");
+      tell(Effect::other, 1);
       return i + 1;
     }
     char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-    print(cp);
+    print(cp, length);
     return i + length;
   }
 
-  void print(char32_t cp) {
+  void print(char32_t cp, std::size_t length) {
     if (wrap_pending_) {
       fault("glyph relies on autowrap");
       wrap_pending_ = false;
       column_ = 1;
       line_feed();
     }
-    cells_[index(row_, column_)] = cp;
+    char32_t& cell = cells_[index(row_, column_)];
+    tell(cell == cp ? Effect::same_glyph : cp == U' ' ? Effect::blank : Effect::new_glyph, length);
+    cell = cp;
     written_[index(row_, column_)] = true;
     if (column_ == columns_) {
       wrap_pending_ = true;
@@ -104,24 +132,29 @@ class VtEmulator {
     if (byte == '\r') {
       column_ = 1;
       wrap_pending_ = false;
+      tell(Effect::move, 1);
       return;
     }
     if (wrap_pending_) fault("control byte after column 80");
     if (byte == '\n') {
-      line_feed();
+      tell(line_feed() ? Effect::scroll_feed : Effect::move, 1);
     } else if (byte == '\b') {
       column_ = std::max(1, column_ - 1);
+      tell(Effect::move, 1);
     } else {
       fault("raw control byte " + std::to_string(byte));
+      tell(Effect::other, 1);
     }
   }
 
-  void line_feed() {
+  // Whether it scrolled.
+  bool line_feed() {
     if (row_ == bottom_) {
       scroll_up();
-    } else if (row_ < rows_) {
-      ++row_;
+      return true;
     }
+    if (row_ < rows_) ++row_;
+    return false;
   }
 
   void scroll_up() {
@@ -144,6 +177,7 @@ class VtEmulator {
     // line-drawing set only outside UTF-8.
     if (i + 1 < bytes.size() && bytes[i] == '(' && (bytes[i + 1] == 'B' || (latin1_ && bytes[i + 1] == '0'))) {
       line_drawing_ = bytes[i + 1] == '0';
+      effect_ = Effect::charset;
       return i + 2;
     }
     // DECSC and DECRC, which only the crash reset sends: as in xterm, the character set
@@ -200,6 +234,10 @@ class VtEmulator {
     bool relative = final == 'A' || final == 'B' || final == 'C' || final == 'D' || final == 'K' || final == 'J';
     if (relative && wrap_pending_) fault(std::string("CSI ") + final + " after column 80");
     int n = std::max(1, param(0, 1));
+    effect_ = final == 'K' || final == 'J' ? Effect::erase
+              : final == 'r'               ? Effect::scroll_setup
+              : final == 'm'               ? Effect::other
+                                           : Effect::move;
     switch (final) {
       case 'A':
         row_ = std::max(row_ >= top_ ? top_ : 1, row_ - n);
@@ -240,6 +278,7 @@ class VtEmulator {
         break;
       default:
         fault(std::string("CSI ") + final);
+        effect_ = Effect::other;
     }
     wrap_pending_ = false;
   }
@@ -266,4 +305,6 @@ class VtEmulator {
   std::vector<bool> erased_;
   std::vector<bool> written_;
   std::vector<std::string> faults_;
+  std::function<void(Effect, std::size_t)> listener_;
+  Effect effect_ = Effect::other;  // the effect of the escape sequence being read
 };
