@@ -1,5 +1,7 @@
 #include "benchmark/byte_classes.hpp"
 
+#include <array>
+
 #include "console/render/renderer.hpp"
 #include "tests/support/vt_emulator.hpp"
 
@@ -9,38 +11,13 @@ namespace {
 // A cell no glyph is: the terminal's content before the first frame is unknown.
 constexpr char32_t unknown = U'\uFFFF';
 
-void count(VtEmulator::Effect effect, std::size_t bytes, ByteClasses& out) {
-  using Effect = VtEmulator::Effect;
-  switch (effect) {
-    case Effect::new_glyph:
-      out.new_glyphs += bytes;
-      return;
-    case Effect::blank:
-      out.blanks += bytes;
-      return;
-    case Effect::same_glyph:
-      out.rewritten += bytes;
-      return;
-    case Effect::move:
-      out.moves += bytes;
-      return;
-    case Effect::scroll_feed:
-      out.scroll_feeds += bytes;
-      return;
-    case Effect::erase:
-      out.erases += bytes;
-      return;
-    case Effect::scroll_setup:
-      out.scroll_setup += bytes;
-      return;
-    case Effect::charset:
-      out.charset += bytes;
-      return;
-    case Effect::other:
-      out.other += bytes;
-      return;
-  }
-}
+// Each effect's class, in the order of VtEmulator::Effect.
+constexpr std::array<std::size_t ByteClasses::*, 9> class_of = {
+    &ByteClasses::new_glyphs, &ByteClasses::blanks,       &ByteClasses::rewritten,
+    &ByteClasses::moves,      &ByteClasses::scroll_feeds, &ByteClasses::erases,
+    &ByteClasses::scroll_setup, &ByteClasses::charset,    &ByteClasses::other,
+};
+static_assert(static_cast<std::size_t>(VtEmulator::Effect::other) + 1 == class_of.size());
 
 }  // namespace
 
@@ -64,7 +41,9 @@ ByteClasses classify_frames(const std::vector<std::string>& frames, const std::v
   ByteClasses all;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     ByteClasses frame;
-    terminal.listen([&frame](VtEmulator::Effect effect, std::size_t bytes) { count(effect, bytes, frame); });
+    terminal.listen([&frame](VtEmulator::Effect effect, std::size_t bytes) {
+      frame.*class_of[static_cast<std::size_t>(effect)] += bytes;
+    });
     terminal.feed(frames[i]);
     std::size_t bound = i < lower_bounds.size() ? lower_bounds[i] : 0;
     frame.redrawn_glyphs = frame.new_glyphs > bound ? frame.new_glyphs - bound : 0;
