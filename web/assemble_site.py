@@ -64,10 +64,10 @@ def page_html(parts, imports, style):
     # xterm.js and the font are named in index.html itself, the program's own files too.
     preloads = json.dumps([["modulepreload", name] for name in MODULES if name != "xterm.js"])
     version = (parts / "version").read_text().strip()
-    # Inside a script element: no "<" may close it.
-    first_frames = (parts / "first-frames.json").read_text().strip().replace("<", "\\u003c")
     if not re.fullmatch(r"\d+\.\d+\.\d+", version):
         sys.exit(f"assemble_site: the version is {version!r}")
+    # Inside a script element: no "<" may close it.
+    first_frames = (parts / "first-frames.json").read_text().strip().replace("<", "\\u003c")
     for marker, text in [("@IMPORT_MAP@", json.dumps({"imports": imports}, indent=1)), ("@MODULE_PRELOADS@", preloads),
                          ("@VERSION@", version), ("@FIRST_FRAMES@", first_frames)]:
         if html.count(marker) != 1:

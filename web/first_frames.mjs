@@ -3,7 +3,7 @@
 // still loads, so the menu does not wait for the program's code; the program's own first
 // frame then paints the same cells again.
 //   node web/first_frames.mjs <parts folder>
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 
 const parts = resolve(process.argv[2]);
@@ -35,8 +35,11 @@ async function firstFrame(name) {
   return new TextDecoder('utf-8', { fatal: true }).decode(Buffer.concat(writes));
 }
 
+// Every program whose module the parts hold.
+const programs = readdirSync(parts).map((file) => /^(\w+)-program\.wasm$/.exec(file)?.[1]).filter(Boolean);
+if (programs.length === 0) throw new Error(`no program's module in ${parts}`);
 const frames = {};
-for (const name of ['arith', 'eisentest']) frames[name] = await firstFrame(name);
+for (const name of programs.sort()) frames[name] = await firstFrame(name);
 process.stdout.write(JSON.stringify(frames) + '\n');
 // The programs stay suspended at their key wait.
 process.exit(0);

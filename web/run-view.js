@@ -40,13 +40,13 @@ let failed = false;
 // The program's first screen is painted before its code has arrived (paintFirstScreen);
 // what is typed on it meanwhile waits for the program's first key wait, when the program
 // has drawn that screen itself, so that the keys meet the screen they were typed on.
-let paintedAhead = false;
+// Until then typedAhead holds them; null when no screen was painted ahead, or once given.
 let typedAhead = null;
 let firstScreenMarked = false;
 let programReadyMarked = false;
 const input = new InputQueue(showState);
 // The screen takes keys as the program's own: Ctrl-C, Tab and the rest go to it.
-const takesKeys = () => running || paintedAhead;
+const takesKeys = () => running || typedAhead !== null;
 
 function showState() {
   let state = 'running';
@@ -262,7 +262,6 @@ function explainError() {
 function paintFirstScreen(name) {
   const frame = JSON.parse($('first-frames')?.textContent || '{}')[name];
   if (typeof frame !== 'string') return;
-  paintedAhead = true;
   typedAhead = [];
   firstScreenMarked = true;
   terminal.write(frame, () => {
@@ -272,10 +271,8 @@ function paintFirstScreen(name) {
 }
 
 async function run(module, name) {
-  // The first run keeps what was typed on the screen painted ahead, and that screen.
-  if (paintedAhead) {
-    paintedAhead = false;
-  } else {
+  // The first run keeps the screen painted ahead, and what is typed on it.
+  if (typedAhead === null) {
     input.clear();
     terminal.reset();
   }
